@@ -1,0 +1,174 @@
+#include "engine/char_class.h"
+
+#include <vector>
+
+#include "platform/cp932.h"
+
+namespace {
+
+bool IsAsciiPunct(unsigned char c) {
+  return c > 0x20 && c < 0x7F && !((c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z'));
+}
+
+bool IsAsciiAlnum(unsigned char c) {
+  return (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z');
+}
+
+int SingleByteClass(unsigned char c) {
+  if (IsAsciiPunct(c) || (c >= 0xA1 && c <= 0xA5)) return 1;
+  if (IsAsciiAlnum(c)) return 0;
+  if (c >= 0xA6 && c <= 0xDF) return 2;
+  return 9;
+}
+
+// Start of the character that byte i belongs to. The byte before a run of
+// lead-range bytes always ends a character (a single byte or a trail byte), so
+// the walk needs to go back only over that run; the parity of the run tells
+// whether byte i is a first or a second byte.
+ptrdiff_t CharacterStart(std::string_view text, ptrdiff_t i) {
+  ptrdiff_t j = i - 1;
+  while (j >= 0 && IsLeadByte(static_cast<unsigned char>(text[j]))) --j;
+  return ((i - j - 1) % 2 == 0) ? i : i - 1;
+}
+
+int ClassAtStart(std::string_view text, ptrdiff_t start) {
+  const unsigned char c = static_cast<unsigned char>(text[start]);
+  if (!IsLeadByte(c)) return SingleByteClass(c);
+  // A lead byte at the very end pairs with the terminating zero byte.
+  const ptrdiff_t len = static_cast<ptrdiff_t>(text.size());
+  const unsigned trail = start + 1 < len ? static_cast<unsigned char>(text[start + 1]) : 0;
+  return DoubleByteClass(c << 8 | trail);
+}
+
+}  // namespace
+
+int DoubleByteClass(unsigned code) {
+  if (code >= 0x8141 && code <= 0x817A) return 7;
+  if (code >= 0x889F && code <= 0xEA9E) return 5;
+  if (code >= 0x829F && code <= 0x82F1) return 4;
+  if (code >= 0x8340 && code <= 0x8396 && code != 0x837F) return 3;
+  if (code >= 0x824F && code <= 0x829A) return 6;
+  if (code == 0x8140) return 8;
+  return 10;
+}
+
+int CharClass(std::string_view text, ptrdiff_t i) {
+  if (i < 0 || i >= static_cast<ptrdiff_t>(text.size())) return 9;
+  return ClassAtStart(text, CharacterStart(text, i));
+}
+
+bool TestOccurrence(int t, std::string_view text, size_t start, size_t n) {
+  const ptrdiff_t s = static_cast<ptrdiff_t>(start);
+  const ptrdiff_t e = s + static_cast<ptrdiff_t>(n);
+  switch (t) {
+    case kMatchPlain:
+      return true;
+    case kMatchWholeWord:
+      return CharClass(text, s - 1) != CharClass(text, s) &&
+             CharClass(text, e - 1) != CharClass(text, e);
+    case kMatchForward:
+      return CharClass(text, s - 1) != CharClass(text, s);
+    case kMatchBackward:
+      return CharClass(text, e - 1) != CharClass(text, e);
+    default:
+      return false;
+  }
+}
+
+void FoldAsciiCase(char* text, size_t len) {
+  for (size_t i = 0; i < len; ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (IsLeadByte(c)) {
+      ++i;  // the trail byte belongs to the character
+    } else if (c >= 'A' && c <= 'Z') {
+      text[i] = static_cast<char>(c + 0x20);
+    }
+  }
+}
+
+namespace {
+
+std::string ChangeAsciiCase(std::string_view text, char from, char to) {
+  std::string out(text);
+  for (size_t i = 0; i < out.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(out[i]);
+    if (IsLeadByte(c)) {
+      ++i;
+    } else if (c >= static_cast<unsigned char>(from) && c <= static_cast<unsigned char>(from + 25)) {
+      out[i] = static_cast<char>(c - from + to);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string AnsiLower(std::string_view text) { return ChangeAsciiCase(text, 'A', 'a'); }
+std::string AnsiUpper(std::string_view text) { return ChangeAsciiCase(text, 'a', 'A'); }
+
+namespace {
+
+// Which bytes of a text start a character, for many boundary tests on one text
+// in linear time whatever the text holds.
+class CharacterStarts {
+ public:
+  explicit CharacterStarts(std::string_view text) : m_text(text), m_starts(text.size()) {
+    for (size_t i = 0; i < text.size(); ++i) {
+      m_starts[i] = 1;
+      if (IsLeadByte(static_cast<unsigned char>(text[i]))) ++i;
+    }
+  }
+  int Class(ptrdiff_t i) const {
+    if (i < 0 || i >= static_cast<ptrdiff_t>(m_text.size())) return 9;
+    return ClassAtStart(m_text, m_starts[i] ? i : i - 1);
+  }
+  bool Accepts(int t, size_t start, size_t n) const {
+    const ptrdiff_t s = static_cast<ptrdiff_t>(start);
+    const ptrdiff_t e = s + static_cast<ptrdiff_t>(n);
+    const bool front = Class(s - 1) != Class(s);
+    const bool back = Class(e - 1) != Class(e);
+    switch (t) {
+      case kMatchWholeWord:
+        return front && back;
+      case kMatchForward:
+        return front;
+      case kMatchBackward:
+        return back;
+      default:
+        return t == kMatchPlain;
+    }
+  }
+
+ private:
+  std::string_view m_text;
+  std::vector<unsigned char> m_starts;
+};
+
+}  // namespace
+
+bool HasAcceptedOccurrence(std::string_view text, std::string_view word, int t) {
+  if (word.empty()) return false;
+  size_t at = text.find(word);
+  if (at == std::string_view::npos) return false;
+  if (t == kMatchPlain) return true;
+  if (t < kMatchPlain || t > kMatchBackward) return false;
+  const CharacterStarts starts(text);
+  while (at != std::string_view::npos) {
+    if (starts.Accepts(t, at, word.size())) return true;
+    at = text.find(word, at + 1);
+  }
+  return false;
+}
+
+int CompareNoCase(std::string_view a, std::string_view b) {
+  const size_t n = a.size() < b.size() ? a.size() : b.size();
+  for (size_t i = 0; i < n; ++i) {
+    unsigned char x = static_cast<unsigned char>(a[i]);
+    unsigned char y = static_cast<unsigned char>(b[i]);
+    if (x >= 'A' && x <= 'Z') x += 0x20;
+    if (y >= 'A' && y <= 'Z') y += 0x20;
+    if (x != y) return x < y ? -1 : 1;
+  }
+  if (a.size() == b.size()) return 0;
+  return a.size() < b.size() ? -1 : 1;
+}

@@ -1,0 +1,43 @@
+// A small document base: title, modified flag, path and the attached views.
+#pragma once
+
+#include <string>
+#include <vector>
+
+class CDocument;
+
+class CView {
+ public:
+  virtual ~CView() = default;
+  // The document's contents changed: recompute extents and repaint.
+  virtual void OnUpdate(CDocument& doc) = 0;
+  // The document's title changed.
+  virtual void OnTitleChanged(CDocument& /*doc*/) {}
+};
+
+class CDocument {
+ public:
+  virtual ~CDocument() = default;
+
+  // Titles are UTF-8 display texts.
+  const std::string& GetTitle() const { return m_title; }
+  void SetTitle(std::string title);
+
+  bool IsModified() const { return m_modified; }
+  void SetModifiedFlag(bool modified = true) { m_modified = modified; }
+
+  // Path of the file the document was last saved to (UTF-8), empty when none.
+  const std::string& GetPathName() const { return m_pathName; }
+  void SetPathName(std::string path) { m_pathName = std::move(path); }
+
+  void AddView(CView* view);
+  void RemoveView(CView* view);
+  const std::vector<CView*>& Views() const { return m_views; }
+  void UpdateAllViews();
+
+ private:
+  std::string m_title;
+  std::string m_pathName;
+  bool m_modified = false;
+  std::vector<CView*> m_views;
+};

@@ -1,0 +1,65 @@
+#include "engine/narudic_app.h"
+
+#include <algorithm>
+
+#include "engine/char_class.h"
+#include "engine/settings_names.h"
+
+namespace {
+
+constexpr int kSavedHistoryEntries = 26;
+
+std::string HistoryKey(int keyword, int index) {
+  return "Keyword" + std::to_string(keyword) + static_cast<char>('A' + index);
+}
+
+bool ContainsNoCase(const std::vector<std::string>& list, std::string_view text) {
+  return std::any_of(list.begin(), list.end(),
+                     [&](const std::string& entry) { return CompareNoCase(entry, text) == 0; });
+}
+
+// Moves an entry equal to text (in its own spelling) to the front, or puts text there.
+void Record(std::vector<std::string>& history, std::string text) {
+  auto found = std::find_if(history.begin(), history.end(), [&](const std::string& entry) {
+    return CompareNoCase(entry, text) == 0;
+  });
+  if (found != history.end()) {
+    text = std::move(*found);
+    history.erase(found);
+  }
+  history.insert(history.begin(), std::move(text));
+}
+
+}  // namespace
+
+MsgAnswer CNarudicApp::Complain(std::string_view text, MsgButtons buttons) {
+  m_frontEnd.Beep();
+  return m_frontEnd.MessageBox(text, kAppTitle, buttons);
+}
+
+void CNarudicApp::LoadHistories() {
+  for (int keyword = 1; keyword <= 2; ++keyword) {
+    std::vector<std::string>& history = keyword == 1 ? m_history1 : m_history2;
+    for (int i = 0; i < kSavedHistoryEntries; ++i) {
+      std::string value = GetProfileString(section::kHistory, HistoryKey(keyword, i));
+      if (!value.empty() && !ContainsNoCase(history, value)) history.push_back(std::move(value));
+    }
+  }
+}
+
+void CNarudicApp::RecordKeywords(bool keyword1, bool keyword2) {
+  if (keyword1) Record(m_history1, GetProfileString(section::kKeyword, "Keyword1"));
+  if (keyword2) Record(m_history2, GetProfileString(section::kKeyword, "Keyword2"));
+}
+
+bool CNarudicApp::SaveHistories() {
+  bool ok = true;
+  for (int keyword = 1; keyword <= 2; ++keyword) {
+    const std::vector<std::string>& history = keyword == 1 ? m_history1 : m_history2;
+    const int count = std::min<int>(kSavedHistoryEntries, static_cast<int>(history.size()));
+    for (int i = 0; i < count; ++i) {
+      ok = WriteProfileString(section::kHistory, HistoryKey(keyword, i), history[i]) && ok;
+    }
+  }
+  return ok;
+}

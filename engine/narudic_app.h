@@ -1,0 +1,59 @@
+// The application object of the core: settings-file access, the busy and stop
+// flags and the two keyword histories. The desktop program, the command-line
+// tools and the tests each create one.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/front_end.h"
+#include "platform/profile_file.h"
+
+// The program's title, the caption of every message box.
+inline constexpr std::string_view kAppTitle = "WordProbe";
+
+class CNarudicApp {
+ public:
+  CNarudicApp(ProfileFile& profile, FrontEnd& frontEnd) : m_profile(profile), m_frontEnd(frontEnd) {}
+
+  // Settings access (section and key are code page 932 bytes).
+  int GetProfileInt(std::string_view section, std::string_view key, int def) {
+    return m_profile.GetInt(section, key, def);
+  }
+  std::string GetProfileString(std::string_view section, std::string_view key,
+                               std::string_view def = {}) {
+    return m_profile.GetString(section, key, def);
+  }
+  bool WriteProfileInt(std::string_view section, std::string_view key, int value) {
+    return m_profile.WriteInt(section, key, value);
+  }
+  bool WriteProfileString(std::string_view section, std::string_view key, std::string_view value) {
+    return m_profile.WriteString(section, key, value);
+  }
+  ProfileFile& Profile() { return m_profile; }
+  FrontEnd& Ui() { return m_frontEnd; }
+
+  // Beep, then the message in a box with the application title as caption.
+  MsgAnswer Complain(std::string_view text, MsgButtons buttons = MsgButtons::Ok);
+
+  // Keyword histories, most recent first.
+  void LoadHistories();
+  // Records "Keyword"/"Keyword1" and/or "Keyword2" at the front of their history.
+  void RecordKeywords(bool keyword1, bool keyword2);
+  // Writes the first 26 entries of each history; false when the settings file
+  // could not be written.
+  bool SaveHistories();
+  const std::vector<std::string>& History1() const { return m_history1; }
+  const std::vector<std::string>& History2() const { return m_history2; }
+
+  int16_t m_busy = 0;  // 1 while a search runs
+  int16_t m_stop = 0;  // set by the Stop command
+
+ private:
+  ProfileFile& m_profile;
+  FrontEnd& m_frontEnd;
+  std::vector<std::string> m_history1;
+  std::vector<std::string> m_history2;
+};

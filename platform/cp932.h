@@ -1,0 +1,20 @@
+// Code page 932 (Shift-JIS as Windows defines it) helpers.
+// Every text inside the system is a byte string in code page 932; conversion to
+// Unicode happens only at the edges (drawing, typing, tool output, file names).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Lead bytes of double-byte characters: 0x81-0x9F and 0xE0-0xFC.
+constexpr bool IsLeadByte(unsigned char c) {
+  return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+}
+
+// Code page 932 bytes to UTF-8. Bytes that do not convert become U+FFFD; never fails.
+std::string Cp932ToUtf8(std::string_view cp932);
+
+// UTF-8 to code page 932 bytes; nullopt when some character has no code page 932
+// form (or the input is not valid UTF-8).
+std::optional<std::string> Utf8ToCp932(std::string_view utf8);
