@@ -12,6 +12,17 @@ void CResultList::InsertBefore(Position pos, std::string text) {
 
 void CResultList::RemoveAt(Position pos) { m_items.erase(m_items.begin() + static_cast<ptrdiff_t>(pos)); }
 
+void CResultList::KeepOnly(const std::vector<bool>& keep) {
+  size_t out = 0;
+  for (size_t i = 0; i < m_items.size(); ++i) {
+    if (i < keep.size() && keep[i]) {
+      if (out != i) m_items[out] = std::move(m_items[i]);
+      ++out;
+    }
+  }
+  m_items.resize(out);
+}
+
 CResultList::Position CResultList::FindInsertPosition(std::string_view text, bool noCase,
                                                       bool* equal) {
   for (Position pos = 0; pos < m_items.size(); ++pos) {

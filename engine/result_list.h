@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class FrontEnd;
@@ -29,9 +30,10 @@ class CResultList {
   auto begin() const { return m_items.begin(); }
   auto end() const { return m_items.end(); }
 
-  // Replaces every entry at once (the sort and the duplicate check rebuild the
-  // list this way).
-  void Assign(std::vector<std::string> items) { m_items = std::move(items); }
+  // Moves every entry out, leaving the list empty (the sort rebuilds it this way).
+  std::vector<std::string> TakeAll() { return std::exchange(m_items, {}); }
+  // Keeps the entries whose flag is true, in their order (the duplicate check).
+  void KeepOnly(const std::vector<bool>& keep);
 
   // The walks of the sorted inserts take one pending message per element.
   void SetPump(FrontEnd* pump) { m_pump = pump; }
