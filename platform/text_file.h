@@ -6,21 +6,32 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
+
+// Opens a code page 932 path (see NativePath) for reading when it names a regular
+// file: the file descriptor (close-on-exec, advised for reading straight
+// through), or -1. A directory, FIFO or device is refused without blocking.
+int OpenRegularFileForReading(std::string_view cp932Path);
 
 class TextModeReader {
  public:
-  TextModeReader() = default;
+  static constexpr size_t kDefaultBufferBytes = 256 * 1024;
+
+  // bufferBytes is the size of one block read from the file (at least 2, so that
+  // a CR and the byte after it always fit; small sizes are for tests).
+  explicit TextModeReader(size_t bufferBytes = kDefaultBufferBytes);
   ~TextModeReader();
   TextModeReader(const TextModeReader&) = delete;
   TextModeReader& operator=(const TextModeReader&) = delete;
 
-  // Opens a code page 932 path (see NativePath); false when it cannot be opened
-  // as a regular file for reading.
+  // Opens a code page 932 path and moves to its start; false when it cannot be
+  // opened as a regular file for reading (see OpenRegularFileForReading).
   bool Open(const std::string& cp932Path);
   void Close();
   bool IsOpen() const { return m_fd >= 0; }
 
-  // Moves to a byte offset of the file as stored (a CR LF pair counts two).
+  // Moves to a byte offset of the file as stored (a CR LF pair counts two) and
+  // clears the end of the file; false when no file is open.
   bool Seek(uint64_t rawOffset);
 
   // Reads the next piece like fgets: up to and including the next line feed, at
@@ -29,16 +40,18 @@ class TextModeReader {
   // a read error, which ends the file as at its end.
   size_t ReadPiece(char* buf, size_t maxBytes);
 
-  // Offset in the file as stored of the next byte ReadPiece would deliver.
-  uint64_t RawOffset() const;
+  // Offset in the file as stored of the next byte ReadPiece would deliver (after
+  // the end: the offset of the 0x1A that ended it, or the file's size).
+  uint64_t RawOffset() const { return m_bufferStart + m_pos; }
 
  private:
   bool Fill();
 
   int m_fd = -1;
-  bool m_eof = false;
+  bool m_eof = false;          // nothing more comes from the file
   uint64_t m_bufferStart = 0;  // raw offset of m_buffer[0]
-  size_t m_pos = 0;
-  size_t m_len = 0;
+  size_t m_pos = 0;            // next byte to deliver
+  size_t m_len = 0;            // bytes held
+  size_t m_bufferBytes;
   std::string m_buffer;
 };

@@ -1,0 +1,138 @@
+#include "platform/cp932.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+
+namespace {
+
+constexpr bool IsTrailByte(unsigned char c) {
+  return (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFC);
+}
+
+// What iconv_open gives when it has no such converter.
+const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);
+
+// One iconv handle per direction and thread, opened on first use. glibc's
+// "CP932" is the Windows table (0x8160 is U+FF5E, 0x8740 is U+2460).
+class IconvHandle {
+ public:
+  IconvHandle(const char* to, const char* from) : m_cd(iconv_open(to, from)) {}
+  ~IconvHandle() {
+    if (m_cd != kNoConverter) iconv_close(m_cd);
+  }
+  IconvHandle(const IconvHandle&) = delete;
+  IconvHandle& operator=(const IconvHandle&) = delete;
+
+  iconv_t Get() const { return m_cd; }
+
+ private:
+  iconv_t m_cd;
+};
+
+iconv_t Cp932Decoder() {
+  thread_local IconvHandle handle("UTF-8", "CP932");
+  return handle.Get();
+}
+
+iconv_t Cp932Encoder() {
+  thread_local IconvHandle handle("CP932", "UTF-8");
+  return handle.Get();
+}
+
+// How many bytes of an undecodable place to pass over: a lead byte with a trail
+// byte after it is one unknown character, anything else one byte.
+size_t UndecodableLength(const char* p, size_t left) {
+  const auto c = static_cast<unsigned char>(p[0]);
+  if (IsLeadByte(c) && left >= 2 && IsTrailByte(static_cast<unsigned char>(p[1]))) return 2;
+  return 1;
+}
+
+// Appends the conversion of the input to out, up to its end or up to a place that
+// does not convert; false there, with in and inLeft at that place.
+// bytesPerInputByte is the most output one input byte can give.
+bool AppendConverted(iconv_t cd, char*& in, size_t& inLeft, std::string& out,
+                     size_t bytesPerInputByte) {
+  size_t used = out.size();
+  out.resize(used + inLeft * bytesPerInputByte + 4);
+  bool converted = true;
+  while (inLeft > 0) {
+    char* o = out.data() + used;
+    size_t outLeft = out.size() - used;
+    const size_t r = iconv(cd, &in, &inLeft, &o, &outLeft);
+    used = out.size() - outLeft;
+    if (r != static_cast<size_t>(-1)) break;
+    if (errno != E2BIG) {
+      converted = false;
+      iconv(cd, nullptr, nullptr, nullptr, nullptr);
+      break;
+    }
+    out.resize(out.size() * 2);
+  }
+  out.resize(used);
+  return converted;
+}
+
+// Decodes cp932, handing every undecodable place to onBad (which appends what
+// stands for it). Never fails.
+template <typename OnBad>
+std::string Decode(std::string_view cp932, OnBad onBad) {
+  std::string out;
+  iconv_t cd = Cp932Decoder();
+  if (cd == kNoConverter) {
+    // Without a converter every byte is undecodable; ASCII still passes.
+    for (char c : cp932) {
+      if (static_cast<unsigned char>(c) < 0x80) {
+        out += c;
+      } else {
+        onBad(out, std::string_view(&c, 1));
+      }
+    }
+    return out;
+  }
+  char* in = const_cast<char*>(cp932.data());
+  size_t inLeft = cp932.size();
+  // One input byte gives at most three output bytes (half-width katakana, U+FFFD).
+  while (!AppendConverted(cd, in, inLeft, out, 3)) {
+    // EILSEQ, or EINVAL for a lead byte at the very end: pass the place over.
+    const size_t bad = UndecodableLength(in, inLeft);
+    onBad(out, std::string_view(in, bad));
+    in += bad;
+    inLeft -= bad;
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string Cp932ToUtf8(std::string_view cp932) {
+  return Decode(cp932, [](std::string& out, std::string_view) { out += "\xEF\xBF\xBD"; });
+}
+
+std::string Cp932ToUtf8KeepingBytes(std::string_view cp932) {
+  return Decode(cp932, [](std::string& out, std::string_view bad) { out += bad; });
+}
+
+std::optional<std::string> Utf8ToCp932(std::string_view utf8) {
+  iconv_t cd = Cp932Encoder();
+  if (cd == kNoConverter) return std::nullopt;
+  char* in = const_cast<char*>(utf8.data());
+  size_t inLeft = utf8.size();
+  std::string out;
+  // Every character takes at most as many bytes in code page 932 as in UTF-8.
+  if (!AppendConverted(cd, in, inLeft, out, 1)) return std::nullopt;
+  return out;
+}
+
+std::string FoldAsciiCaseCp932(std::string_view cp932) {
+  std::string out(cp932);
+  for (size_t i = 0; i < out.size(); ++i) {
+    const auto c = static_cast<unsigned char>(out[i]);
+    if (IsLeadByte(c)) {
+      ++i;  // the trail byte belongs to the character and keeps its value
+    } else if (c >= 'A' && c <= 'Z') {
+      out[i] = static_cast<char>(c + 0x20);
+    }
+  }
+  return out;
+}
