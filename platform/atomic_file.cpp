@@ -29,10 +29,11 @@ bool WriteAll(int fd, std::string_view data) {
 
 bool WriteFileAtomically(const std::string& path, std::string_view data, std::string* error) {
   const size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  const std::string folder = slash == std::string::npos ? "./" : path.substr(0, slash + 1);
   const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
   std::string temp = folder + "." + name + ".XXXXXX";
-  const int fd = ::mkstemp(temp.data());
+  // Close-on-exec: an editor started meanwhile must not inherit the file.
+  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) return Fail(error, errno);
 
   // Keep the old file's permissions; a new file gets the usual ones.
@@ -49,6 +50,12 @@ bool WriteFileAtomically(const std::string& path, std::string_view data, std::st
     const int err = written ? errno : writeErr;
     ::unlink(temp.c_str());
     return Fail(error, err);
+  }
+  // Make the rename itself last through a crash.
+  const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folderFd >= 0) {
+    ::fsync(folderFd);
+    ::close(folderFd);
   }
   if (error) error->clear();
   return true;
