@@ -22,17 +22,17 @@ CDirDlg::CDirDlg(CNarudicApp& app, std::string dirText, QWidget* parent)
   t.Label(DialogTemplate::kNoId, QStringLiteral("選択されたﾃﾞｨﾚｸﾄﾘ"), 5, 5, 75, 8);
   m_dirEdit = Cp932Edit(t.Edit(200, 10, 15, 165, 13));
   t.Label(DialogTemplate::kNoId, QStringLiteral("ﾄﾞﾗｲﾌﾞ"), 5, 35, 30, 8);
-  m_drives = t.List(201, 10, 45, 45, 80);
+  QListWidget* drives = t.List(201, 10, 45, 45, 80);
   t.Label(DialogTemplate::kNoId, QStringLiteral("ﾃﾞｨﾚｸﾄﾘ"), 60, 35, 30, 8);
-  m_directories = t.List(143, 65, 45, 85, 80);
+  QListWidget* directories = t.List(143, 65, 45, 85, 80);
   t.Label(DialogTemplate::kNoId, QStringLiteral("ﾌｧｲﾙ一覧(参考)"), 155, 35, 75, 8);
   QListWidget* files = t.List(140, 155, 45, 75, 80);
-  m_lists = DirectoryLists(m_drives, m_directories, files);
+  m_lists = DirectoryLists(drives, directories, files);
   CenterOnScreen(this);
 
   connect(ok, &QPushButton::clicked, this, &CDirDlg::OnOk);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-  for (QListWidget* list : {m_directories, m_drives}) {
+  for (QListWidget* list : {directories, drives}) {
     connect(list, &QListWidget::itemDoubleClicked, this, [this, list] { OnMove(list); });
   }
 

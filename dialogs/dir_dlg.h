@@ -30,8 +30,6 @@ class CDirDlg : public QDialog {
   CNarudicApp& m_app;
   std::string m_dirText;
   Cp932Edit m_dirEdit;
-  QListWidget* m_drives;
-  QListWidget* m_directories;
   DirectoryLists m_lists;
 };
 

@@ -56,18 +56,18 @@ CFileRegDlg::CFileRegDlg(CNarudicApp& app, std::string section, std::string star
   t.Label(DialogTemplate::kNoId, QStringLiteral("ﾌｧｲﾙ名"), 5, 20, 30, 8);
   m_patternEdit = Cp932Edit(t.Edit(122, 45, 20, 135, 13));
   t.Label(DialogTemplate::kNoId, QStringLiteral("ﾃﾞｨﾚｸﾄﾘ一覧"), 5, 40, 45, 8);
-  m_directories = t.List(123, 5, 50, 90, 100);
+  QListWidget* directories = t.List(123, 5, 50, 90, 100);
   t.Label(DialogTemplate::kNoId, QStringLiteral("選択されたﾃﾞｨﾚｸﾄﾘ"), 105, 40, 85, 8);
   m_dirEdit = Cp932Edit(t.Edit(126, 105, 50, 140, 13));
   t.Label(DialogTemplate::kNoId, QStringLiteral("ﾄﾞﾗｲﾌﾞ一覧"), 100, 70, 40, 8);
-  m_drives = t.List(124, 100, 80, 48, 70);
+  QListWidget* drives = t.List(124, 100, 80, 48, 70);
   t.Label(DialogTemplate::kNoId, QStringLiteral("ﾌｧｲﾙ一覧(参考)"), 155, 70, 75, 8);
   m_files = t.List(125, 155, 80, 90, 70);
-  m_lists = DirectoryLists(m_drives, m_directories, m_files);
+  m_lists = DirectoryLists(drives, directories, m_files);
 
   connect(ok, &QPushButton::clicked, this, &CFileRegDlg::OnOk);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-  for (QListWidget* list : {m_directories, m_drives}) {
+  for (QListWidget* list : {directories, drives}) {
     connect(list, &QListWidget::itemDoubleClicked, this, [this, list] { OnMove(list); });
   }
   connect(m_files, &QListWidget::itemDoubleClicked, this, &CFileRegDlg::OnFileDoubleClicked);

@@ -39,8 +39,6 @@ class CFileRegDlg : public QDialog {
   std::string m_pattern;
   Cp932Edit m_dirEdit;
   Cp932Edit m_patternEdit;
-  QListWidget* m_directories;
-  QListWidget* m_drives;
   QListWidget* m_files;
   DirectoryLists m_lists;
 };
