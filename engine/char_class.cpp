@@ -75,36 +75,6 @@ bool TestOccurrence(int t, std::string_view text, size_t start, size_t n) {
   }
 }
 
-void FoldAsciiCase(char* text, size_t len) {
-  for (size_t i = 0; i < len; ++i) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    if (IsLeadByte(c)) {
-      ++i;  // the trail byte belongs to the character
-    } else if (c >= 'A' && c <= 'Z') {
-      text[i] = static_cast<char>(c + 0x20);
-    }
-  }
-}
-
-namespace {
-
-std::string ChangeAsciiCase(std::string_view text, char from, char to) {
-  std::string out(text);
-  for (size_t i = 0; i < out.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(out[i]);
-    if (IsLeadByte(c)) {
-      ++i;
-    } else if (c >= static_cast<unsigned char>(from) && c <= static_cast<unsigned char>(from + 25)) {
-      out[i] = static_cast<char>(c - from + to);
-    }
-  }
-  return out;
-}
-
-}  // namespace
-
-std::string AnsiLower(std::string_view text) { return ChangeAsciiCase(text, 'A', 'a'); }
-std::string AnsiUpper(std::string_view text) { return ChangeAsciiCase(text, 'a', 'A'); }
 
 namespace {
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/cp932.h"
+
 enum MatchType { kMatchPlain = 0, kMatchWholeWord = 1, kMatchForward = 2, kMatchBackward = 3 };
 
 // Class 0 to 10 of the character that byte position i of text belongs to; the
@@ -21,14 +23,8 @@ int DoubleByteClass(unsigned code);
 // test of match type t.
 bool TestOccurrence(int t, std::string_view text, size_t start, size_t n);
 
-// Lower-cases the single-byte letters A-Z in place; double-byte characters are
-// passed over whole.
-void FoldAsciiCase(char* text, size_t len);
+// FoldAsciiCase, AnsiLower and AnsiUpper come from the code page 932 helpers.
 inline void FoldAsciiCase(std::string& text) { FoldAsciiCase(text.data(), text.size()); }
-
-// The old platform's AnsiLower / AnsiUpper: like FoldAsciiCase, both directions.
-std::string AnsiLower(std::string_view text);
-std::string AnsiUpper(std::string_view text);
 
 // Whether word has an accepted occurrence in text under match type t: search the
 // word's bytes, test each place found, and after a rejected place search again

@@ -124,15 +124,33 @@ std::optional<std::string> Utf8ToCp932(std::string_view utf8) {
   return out;
 }
 
-std::string FoldAsciiCaseCp932(std::string_view cp932) {
-  std::string out(cp932);
+namespace {
+
+std::string ChangeAsciiCase(std::string_view text, unsigned char from, unsigned char to) {
+  std::string out(text);
   for (size_t i = 0; i < out.size(); ++i) {
     const auto c = static_cast<unsigned char>(out[i]);
     if (IsLeadByte(c)) {
       ++i;  // the trail byte belongs to the character and keeps its value
-    } else if (c >= 'A' && c <= 'Z') {
-      out[i] = static_cast<char>(c + 0x20);
+    } else if (c >= from && c <= from + 25) {
+      out[i] = static_cast<char>(c - from + to);
     }
   }
   return out;
 }
+
+}  // namespace
+
+void FoldAsciiCase(char* text, size_t len) {
+  for (size_t i = 0; i < len; ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (IsLeadByte(c)) {
+      ++i;
+    } else if (c >= 'A' && c <= 'Z') {
+      text[i] = static_cast<char>(c + 0x20);
+    }
+  }
+}
+
+std::string AnsiLower(std::string_view cp932) { return ChangeAsciiCase(cp932, 'A', 'a'); }
+std::string AnsiUpper(std::string_view cp932) { return ChangeAsciiCase(cp932, 'a', 'A'); }

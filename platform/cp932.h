@@ -3,6 +3,7 @@
 // Unicode happens only at the edges (drawing, typing, tool output, file names).
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,6 +28,11 @@ std::string Cp932ToUtf8KeepingBytes(std::string_view cp932);
 // finds the dictionary's characters.
 std::optional<std::string> Utf8ToCp932(std::string_view utf8);
 
-// Lower-cases the single-byte letters A-Z; double-byte characters are passed over
-// whole, so a trail byte that looks like a letter keeps its value.
-std::string FoldAsciiCaseCp932(std::string_view cp932);
+// Lower-cases the single-byte letters A-Z in place; double-byte characters are
+// passed over whole, so a trail byte that looks like a letter keeps its value.
+void FoldAsciiCase(char* text, size_t len);
+
+// The old platform's AnsiLower / AnsiUpper: single-byte letters only, like
+// FoldAsciiCase, in both directions.
+std::string AnsiLower(std::string_view cp932);
+std::string AnsiUpper(std::string_view cp932);

@@ -116,8 +116,8 @@ DirListing List(std::string_view dirText, EntryKind wanted, std::string_view pre
 }  // namespace
 
 bool MatchWildcard(std::string_view pattern, std::string_view name) {
-  const std::string foldedPattern = FoldAsciiCaseCp932(pattern);
-  const std::string foldedName = FoldAsciiCaseCp932(name);
+  const std::string foldedPattern = AnsiLower(pattern);
+  const std::string foldedName = AnsiLower(name);
   if (MatchFolded(foldedPattern, foldedName)) return true;
   // As on the old platform, a trailing ".*" also stands for "no extension at all".
   const std::string_view p = foldedPattern;

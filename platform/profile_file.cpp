@@ -135,7 +135,7 @@ ProfileFile::Line ProfileFile::ParseLine(std::string raw) {
     const size_t close = FindSingleByte(text.substr(1), ']');
     if (close != std::string_view::npos) {
       line.kind = LineKind::kSection;
-      line.foldedName = FoldAsciiCaseCp932(Trim(text.substr(1, close)));
+      line.foldedName = AnsiLower(Trim(text.substr(1, close)));
     }
   } else if (!text.empty() && text.front() == ';') {
     line.kind = LineKind::kComment;
@@ -145,7 +145,7 @@ ProfileFile::Line ProfileFile::ParseLine(std::string raw) {
     if (eq != std::string_view::npos && !key.empty()) {
       line.kind = LineKind::kKey;
       line.name = key;
-      line.foldedName = FoldAsciiCaseCp932(key);
+      line.foldedName = AnsiLower(key);
       line.value = Trim(text.substr(eq + 1));
     }
   }
@@ -229,7 +229,7 @@ void ProfileFile::Load(int fd) {
 }
 
 size_t ProfileFile::FindSection(const std::vector<Line>& lines, std::string_view section) {
-  const std::string folded = FoldAsciiCaseCp932(Trim(section));
+  const std::string folded = AnsiLower(Trim(section));
   for (size_t i = 0; i < lines.size(); ++i) {
     if (lines[i].kind == LineKind::kSection && lines[i].foldedName == folded) return i;
   }
@@ -262,7 +262,7 @@ size_t ProfileFile::FindKey(const std::vector<Line>& lines, std::string_view sec
                             std::string_view key) {
   const size_t header = FindSection(lines, section);
   if (header == std::string::npos) return std::string::npos;
-  const std::string folded = FoldAsciiCaseCp932(Trim(key));
+  const std::string folded = AnsiLower(Trim(key));
   const size_t end = SectionEnd(lines, header);
   for (size_t i = header + 1; i < end; ++i) {
     if (lines[i].kind == LineKind::kKey && lines[i].foldedName == folded) return i;

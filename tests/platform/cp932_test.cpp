@@ -140,9 +140,9 @@ TEST(Cp932, ConvertersWorkOnSeveralThreads) {
 
 TEST(Cp932, FoldsOnlySingleByteLetters) {
   // "AB" then ア (0x8341, trail byte 'A'), then Ａ (0x8260), then Z.
-  EXPECT_EQ(FoldAsciiCaseCp932("AB\x83\x41\x82\x60Z"), "ab\x83\x41\x82\x60z");
+  EXPECT_EQ(AnsiLower("AB\x83\x41\x82\x60Z"), "ab\x83\x41\x82\x60z");
   // A lead byte at the end does not reach past the text.
-  EXPECT_EQ(FoldAsciiCaseCp932("Q\x83"), "q\x83");
+  EXPECT_EQ(AnsiLower("Q\x83"), "q\x83");
 }
 
 }  // namespace
