@@ -1,5 +1,10 @@
 #include "engine/editor_command.h"
 
+#include "engine/narudic_app.h"
+#include "engine/narudic_doc.h"
+#include "engine/settings_names.h"
+#include "platform/dir_listing.h"
+
 namespace {
 
 constexpr size_t npos = std::string_view::npos;
@@ -103,4 +108,21 @@ HandOffWay ChooseHandOffWay(int drawText, bool tagForm, int callEditor) {
 
 std::string ResultFileLine(size_t index, int drawText) {
   return drawText == 1 ? "1" : std::to_string(index + 1);
+}
+
+EditorCommand EditorCommandForEntry(CNarudicApp& app, CNarudicDoc& doc, size_t index,
+                                    const std::function<void()>& saveModified) {
+  const int drawText = app.GetProfileInt(section::kOptions, "DrawText", 0);
+  const int callEditor = app.GetProfileInt(section::kOptions, "CallEditor", 0);
+  const std::string cmdTemplate = NativePath(app.GetProfileString("Editor", "CmdLine", ""));
+
+  if (ChooseHandOffWay(drawText, doc.m_tagForm, callEditor) == HandOffWay::kTag) {
+    if (index >= doc.Results().GetCount() || doc.Results().GetAt(index).empty()) return {};
+    const EntryTag tag = ParseEntryTag(doc.Results().GetAt(index));
+    return BuildEditorCommand(cmdTemplate, NativePath(tag.fileName), tag.lineText);
+  }
+  saveModified();
+  const std::string& path = doc.GetPathName();
+  if (path.empty()) return {};
+  return BuildEditorCommand(cmdTemplate, path, ResultFileLine(index, drawText));
 }

@@ -4,9 +4,13 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+class CNarudicApp;
+class CNarudicDoc;
 
 // A program and its arguments, started directly (never through a shell).
 struct EditorCommand {
@@ -50,3 +54,13 @@ HandOffWay ChooseHandOffWay(int drawText, bool tagForm, int callEditor);
 // but always 1 in DrawText mode, where rows are wrapped and the click cannot
 // tell the entry.
 std::string ResultFileLine(size_t index, int drawText);
+
+// What a left double click on entry index (0-based, counted as the view draws
+// its rows) hands to the editor, from the settings of this moment. The tag way
+// opens the dictionary file the entry names at its line, and starts nothing
+// when there is no such entry. The result-file way first lets saveModified
+// ask whether to save the results (whatever the answer, it goes on), then
+// opens the document's results file at the entry's line, and starts nothing
+// when the document has no file. Texts come out in the file system's encoding.
+EditorCommand EditorCommandForEntry(CNarudicApp& app, CNarudicDoc& doc, size_t index,
+                                    const std::function<void()>& saveModified);

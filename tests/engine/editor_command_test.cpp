@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "engine/editor_command.h"
+#include "engine/settings_names.h"
+#include "support/engine_fixture.h"
 
 namespace {
 
@@ -116,6 +118,58 @@ TEST(EditorCommandTest, ResultFileLineIsTheEntryNumberOrOneInDrawTextMode) {
   EXPECT_EQ(ResultFileLine(0, 0), "1");
   EXPECT_EQ(ResultFileLine(41, 0), "42");
   EXPECT_EQ(ResultFileLine(41, 1), "1");
+}
+
+class EditorHandOffTest : public ::testing::Test, public EngineFixture {
+ protected:
+  void SetUp() override {
+    Set("Editor", "CmdLine", "EDIT.EXE %F /L%R");
+    doc.m_tagForm = true;
+    doc.Results().AddTail("C:\\DIC\\A.TXT(    345) apple\r\n");
+    doc.Results().AddTail("/d/\x8e\xab\x8f\x91.TXT(      6) pear\r\n");  // /d/辞書.TXT
+  }
+  EditorCommand Click(size_t index) {
+    return EditorCommandForEntry(app, doc, index, [this] { ++prompts; });
+  }
+  int prompts = 0;
+};
+
+TEST_F(EditorHandOffTest, TheTagWayOpensTheDictionaryFileAtTheHit) {
+  const EditorCommand command = Click(0);
+  EXPECT_EQ(command.program, "EDIT.EXE");
+  EXPECT_EQ(command.arguments, (Args{"C:\\DIC\\A.TXT", "/L345"}));
+  // The path goes out as the file system names it.
+  EXPECT_EQ(Click(1).arguments, (Args{"/d/\u8f9e\u66f8.TXT", "/L6"}));
+  EXPECT_EQ(prompts, 0);
+  // Below the last entry, or on an empty one, nothing starts.
+  EXPECT_TRUE(Click(2).program.empty());
+  doc.Results().AddTail("");
+  EXPECT_TRUE(Click(2).program.empty());
+  // An entry without a tag starts the editor without a file or line.
+  doc.Results().AddTail("plain\r\n");
+  EXPECT_EQ(Click(3).arguments, (Args{"/L"}));
+}
+
+TEST_F(EditorHandOffTest, TheResultFileWayAsksToSaveThenOpensTheResultsAtTheEntrysLine) {
+  Set(section::kOptions, "CallEditor", 1);
+  EXPECT_TRUE(Click(0).program.empty());  // never saved: nothing after the prompt
+  EXPECT_EQ(prompts, 1);
+  doc.SetPathName("/home/me/my results.txt");
+  EXPECT_EQ(Click(1).arguments, (Args{"/home/me/my results.txt", "/L2"}));
+  EXPECT_EQ(Click(41).arguments, (Args{"/home/me/my results.txt", "/L42"}));  // beyond the end
+  EXPECT_EQ(prompts, 3);
+}
+
+TEST_F(EditorHandOffTest, UntaggedResultsAndDrawTextModeTakeTheResultFileWay) {
+  doc.SetPathName("/r.txt");
+  doc.m_tagForm = false;
+  EXPECT_EQ(Click(1).arguments, (Args{"/r.txt", "/L2"}));
+  doc.m_tagForm = true;
+  Set(section::kOptions, "DrawText", 1);  // wrapped rows: always line 1, never the tag
+  EXPECT_EQ(Click(1).arguments, (Args{"/r.txt", "/L1"}));
+  EXPECT_EQ(prompts, 2);
+  Set("Editor", "CmdLine", "");
+  EXPECT_TRUE(Click(1).program.empty());  // no editor set up
 }
 
 }  // namespace
