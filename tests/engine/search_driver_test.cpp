@@ -111,7 +111,9 @@ TEST_F(SearchDriverTest, StopInTheSecondFileEndsTheSearchButRunsTheSteps) {
   // The stop is seen within B's first piece or two: the piece read when Stop was
   // pressed may still count, nothing after it, and no later group is scanned.
   std::vector<std::string> entries = Entries();
-  if (entries.size() == 3) EXPECT_EQ(entries.back(), "cat three\r\n");
+  if (entries.size() == 3) {
+    EXPECT_EQ(entries.back(), "cat three\r\n");
+  }
   entries.resize(2);
   EXPECT_EQ(entries, (std::vector<std::string>{"\x81\xa1" "cat two\r\n", "* cat one\r\n"}));
   EXPECT_LE(Entries().size(), 3u);
