@@ -44,6 +44,9 @@ class CNarudicDoc : public CDocument {
   void DeleteResults();
   // A key of the index settings file when there is one, else of the settings file.
   std::string ReadIndexSetting(std::string_view section, std::string_view key);
+  // The results view's word lookup: appends the index hits of one clicked word
+  // (whole word, ignore case) behind the entries already listed.
+  void LookUpWord(std::string_view word);
 
   // Writes the entries back to back, replacing the file atomically. On failure
   // the old file stays, error says why, and the document is left unchanged.

@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# Times the index against the text scan on the benchmark dictionary of
+# bench/scan_bench.sh (generated there into build/bench-data/; run that script
+# once first), every figure next to its peer measured in the same run:
+#   - building the index with wordprobe-index, as a ratio to one full text scan
+#     of the same file, and the builder's peak resident memory;
+#   - an index search (whole word, head parts only) against the text scan of
+#     the same query, for a frequent, a rare and a missing word.
+# Both searches run as wordprobe-search processes, so each time includes the
+# start of a process; the cost of that alone is printed for comparison.
+#
+#   bench/index_bench.sh [REPETITIONS]      (default 7; the median is compared)
+set -euo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${WORDPROBE_BUILD_DIR:-$root/build}"
+data="$build/bench-data"
+dict="$data/BENCH.DIC"
+reps="${1:-7}"
+
+if [ ! -f "$dict" ]; then
+  echo "No $dict: run bench/scan_bench.sh first, which generates it." >&2
+  exit 1
+fi
+"$root/scripts/install-deps.sh" time
+WORDPROBE_BUILD_DIR="$build" "$root/scripts/build.sh" --target wordprobe-search wordprobe-index
+search="$build/tools/wordprobe-search"
+indexer="$build/tools/wordprobe-index"
+index="$data/index"
+settings="$data/index-bench.ini"
+: >"$settings"
+
+time_one() {  # microseconds of one run, output through a pipe
+  local start end
+  start=$(date +%s%N)
+  "$@" 2>/dev/null | cat >/dev/null || true
+  end=$(date +%s%N)
+  echo $(((end - start) / 1000))
+}
+median() {
+  local runs=() i
+  for ((i = 0; i < reps; i++)); do runs+=("$(time_one "$@")"); done
+  printf '%s\n' "${runs[@]}" | sort -n | sed -n "$(((reps + 1) / 2))p"
+}
+seconds() { awk -v us="$1" 'BEGIN { printf "%.3f", us / 1e6 }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
+
+export LC_ALL=C
+cat "$dict" >/dev/null # into the page cache
+echo "Dictionary: $dict ($(($(stat -c %s "$dict") / 1024 / 1024)) MB), median of $reps runs"
+
+scan=("$search" --settings "$settings" --count --head-only -w --dict "$dict")
+indexed=("$search" --settings "$settings" --count --head-only -w --index --index-dir "$index/")
+
+# Building: once for the memory figure, then timed like the scan.
+/usr/bin/time -f %M -o "$data/index-time.out" "$indexer" --out "$index" "$dict" 2>/dev/null
+build_kb=$(tail -1 "$data/index-time.out")
+t_build=$(median "$indexer" --out "$index" "$dict")
+t_full=$(median "${scan[@]}" water)
+echo
+printf '%-22s %9s %9s %8s\n' step ours_s scan_s ours/scan
+printf '%-22s %9s %9s %8s\n' build "$(seconds "$t_build")" "$(seconds "$t_full")" "$(ratio "$t_build" "$t_full")"
+echo "builder peak resident memory: $((build_kb / 1024)) MB"
+
+echo
+printf '%-10s %-10s %9s %9s %9s   %s\n' case word index_s scan_s scan/index "entries (index scan)"
+for pair in frequent:water rare:aardvark missing:qxzvq; do
+  name=${pair%%:*} word=${pair#*:}
+  t_index=$(median "${indexed[@]}" "$word")
+  t_scan=$(median "${scan[@]}" "$word")
+  printf '%-10s %-10s %9s %9s %9s   %s %s\n' "$name" "$word" "$(seconds "$t_index")" \
+    "$(seconds "$t_scan")" "$(ratio "$t_scan" "$t_index")" \
+    "$("${indexed[@]}" "$word" 2>/dev/null || true)" "$("${scan[@]}" "$word" 2>/dev/null || true)"
+done
+# A word whose index file does not exist: what a search costs without any index work.
+t_none=$(median "$search" --settings "$settings" --count --head-only -w --index --index-dir "$data/no-index/" water)
+echo "process start and set-up alone (no index file read): $(seconds "$t_none") s"

@@ -1,0 +1,529 @@
+#include "index/index_builder.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string_view>
+#include <unordered_map>
+
+#include "engine/text_scanner.h"
+#include "index/index_search.h"
+#include "index/index_words.h"
+#include "index/index_writer.h"
+#include "index/string_tree_index.h"
+#include "platform/cp932.h"
+#include "platform/dir_listing.h"
+#include "platform/profile_file.h"
+#include "platform/text_file.h"
+
+namespace {
+
+// One index file per index letter: a to z (words of both initials), '_' for
+// digits, '#' for every other first byte.
+constexpr size_t kLetterCount = 28;
+constexpr size_t kMaxFiles = 32768;  // file numbers 0 to 32767
+constexpr uint64_t kMaxOffset = 0x7FFFFFFF;
+constexpr std::string_view kSettingsName = "zvqindex.ini";
+
+size_t LetterSlot(unsigned char firstByte) {
+  const char letter = IndexLetter(firstByte);
+  if (letter == '_') return 26;
+  if (letter == '#') return 27;
+  return static_cast<size_t>((letter | 0x20) - 'a');
+}
+
+char SlotLetter(size_t slot) {
+  return slot < 26 ? static_cast<char>('a' + slot) : slot == 26 ? '_' : '#';
+}
+
+std::string IndexFileName(size_t slot) {
+  return std::string("$$TMP$$.") + SlotLetter(slot);
+}
+
+// Names an index directory may hold from any index: its files in either case of
+// the letter, and the table.
+bool IsIndexOwnedName(std::string_view name) {
+  if (name == kSettingsName) return true;
+  if (name.size() != 9 || !name.starts_with("$$TMP$$.")) return false;
+  const char c = name.back();
+  return c == '_' || c == '#' || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z');
+}
+
+std::string SystemError(std::string_view what, std::string_view path) {
+  return std::string(what) + " " + std::string(path) + ": " + std::strerror(errno);
+}
+
+// The distinct words seen, with stable storage, and per word the number of
+// postings; per index letter the words that belong to it.
+class WordTable {
+ public:
+  uint32_t Intern(std::string_view word) {
+    const auto found = m_ids.find(word);
+    if (found != m_ids.end()) return found->second;
+    const std::string_view stored = Store(word);
+    const uint32_t id = static_cast<uint32_t>(m_words.size());
+    m_words.push_back(stored);
+    m_postingCounts.push_back(0);
+    m_byLetter[LetterSlot(static_cast<unsigned char>(word.front()))].push_back(id);
+    m_ids.emplace(stored, id);
+    return id;
+  }
+  void CountPosting(uint32_t id) { ++m_postingCounts[id]; }
+  std::string_view Word(uint32_t id) const { return m_words[id]; }
+  uint32_t PostingCount(uint32_t id) const { return m_postingCounts[id]; }
+  size_t Size() const { return m_words.size(); }
+  std::vector<uint32_t>& Letter(size_t slot) { return m_byLetter[slot]; }
+
+ private:
+  std::string_view Store(std::string_view word) {
+    if (m_blockUsed + word.size() > kBlockBytes || m_blocks.empty()) {
+      m_blocks.push_back(std::make_unique<char[]>(kBlockBytes));
+      m_blockUsed = 0;
+    }
+    char* at = m_blocks.back().get() + m_blockUsed;
+    std::memcpy(at, word.data(), word.size());
+    m_blockUsed += word.size();
+    return std::string_view(at, word.size());
+  }
+
+  static constexpr size_t kBlockBytes = 1 << 20;  // far more than the longest word
+  std::vector<std::unique_ptr<char[]>> m_blocks;
+  size_t m_blockUsed = 0;
+  std::unordered_map<std::string_view, uint32_t> m_ids;
+  std::vector<std::string_view> m_words;
+  std::vector<uint32_t> m_postingCounts;
+  std::array<std::vector<uint32_t>, kLetterCount> m_byLetter;
+};
+
+// A posting waiting in its letter's spool file: word number and posting.
+constexpr size_t kSpoolRecordBytes = 15;
+
+void PutU32(char* at, uint32_t v) {
+  for (int i = 0; i < 4; ++i) at[i] = static_cast<char>(v >> (8 * i));
+}
+uint32_t GetU32(const unsigned char* at) {
+  return static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8 |
+         static_cast<uint32_t>(at[2]) << 16 | static_cast<uint32_t>(at[3]) << 24;
+}
+
+class Spool {
+ public:
+  bool Create(const std::string& path, std::string* error) {
+    m_path = path;
+    return m_sink.Create(path, error);
+  }
+  bool Add(uint32_t wordId, const COffset& posting) {
+    char record[kSpoolRecordBytes];
+    PutU32(record, wordId);
+    PutU32(record + 4, static_cast<uint32_t>(posting.Offset));
+    PutU32(record + 8, posting.LineNumber);
+    record[12] = static_cast<char>(posting.FileID);
+    record[13] = static_cast<char>(posting.FileID >> 8);
+    record[14] = static_cast<char>(posting.Type);
+    m_buffer.append(record, sizeof record);
+    return m_buffer.size() < kFlushBytes || Flush();
+  }
+  bool Flush() {
+    const bool ok = m_sink.Write(m_buffer.data(), m_buffer.size());
+    m_buffer.clear();
+    return ok;
+  }
+  // Spool files live only until the index files are written: no need to sync them.
+  bool Finish(std::string* error) {
+    const bool flushed = Flush();
+    return m_sink.Finish(error, false) && flushed;
+  }
+  const std::string& Path() const { return m_path; }
+
+ private:
+  static constexpr size_t kFlushBytes = 256 * 1024;
+  FileSink m_sink;
+  std::string m_buffer;
+  std::string m_path;
+};
+
+// Reads a spool file back record by record.
+class SpoolReader {
+ public:
+  ~SpoolReader() {
+    if (m_fd >= 0) close(m_fd);
+  }
+  bool Open(const std::string& path) {
+    m_fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    m_buffer.resize(kSpoolRecordBytes * 65536);
+    return m_fd >= 0;
+  }
+  // The next record, or nullptr at the end; m_failed tells a read error.
+  const unsigned char* Next() {
+    if (m_pos + kSpoolRecordBytes > m_len) {
+      const size_t keep = m_len - m_pos;
+      std::memmove(m_buffer.data(), m_buffer.data() + m_pos, keep);
+      m_len = keep;
+      m_pos = 0;
+      while (m_len < kSpoolRecordBytes) {
+        const ssize_t got = read(m_fd, m_buffer.data() + m_len, m_buffer.size() - m_len);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) m_failed = true;
+        if (got <= 0) return nullptr;
+        m_len += static_cast<size_t>(got);
+      }
+    }
+    const unsigned char* record = m_buffer.data() + m_pos;
+    m_pos += kSpoolRecordBytes;
+    return record;
+  }
+  bool Failed() const { return m_failed; }
+
+ private:
+  int m_fd = -1;
+  std::vector<unsigned char> m_buffer;
+  size_t m_pos = 0;
+  size_t m_len = 0;
+  bool m_failed = false;
+};
+
+// Why a path cannot stand in the "FileID" table, or empty when it can: a value
+// is read back cut at 259 bytes and without blanks at its ends, in one line.
+std::string UnstorablePath(std::string_view path) {
+  if (path.empty()) return "empty path";
+  if (path.size() > ProfileFile::kMaxValueBytes) return "path longer than 259 bytes";
+  if (path.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos) {
+    return "path holds a line break";
+  }
+  const auto isBlank = [](char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; };
+  if (isBlank(path.front()) || isBlank(path.back())) return "path begins or ends with a blank";
+  return {};
+}
+
+class Builder {
+ public:
+  Builder(const IndexProgress& progress, IndexBuildReport& report)
+      : m_progress(progress), m_report(report) {}
+
+  bool Run(const std::vector<IndexSource>& sources, const std::string& outDir, std::string* error);
+
+ private:
+  bool MakeWorkDir(const std::string& outDir, std::string* error);
+  void ChooseFiles(const std::vector<IndexSource>& sources);
+  bool SpoolFile(const IndexSource& source, int16_t fileId, std::string* error);
+  bool WriteLetter(size_t slot, std::string* error);
+  bool WriteTable(std::string* error);
+  bool Replace(const std::string& outDir, std::string* error);
+  void Warn(std::string_view path, std::string_view why) {
+    m_report.warnings.push_back(Cp932ToUtf8(path) + ": " + std::string(why));
+  }
+  void Progress() {
+    if (m_progress) m_progress(m_done, m_total);
+  }
+
+  const IndexProgress& m_progress;
+  IndexBuildReport& m_report;
+  std::string m_workDir;  // ends in '/'
+  std::vector<IndexSource> m_files;
+  std::vector<uint64_t> m_sizes;
+  uint64_t m_done = 0;
+  uint64_t m_total = 0;
+  WordTable m_words;
+  std::array<Spool, kLetterCount> m_spools;
+  std::vector<uint64_t> m_next;        // per word: where its next posting goes
+  std::vector<std::string> m_written;  // file names in the work folder, the table last
+};
+
+bool Builder::MakeWorkDir(const std::string& outDir, std::string* error) {
+  std::string dir = outDir;
+  while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+  if (dir.empty() || dir == "/") {
+    *error = "not a folder the index can be written to: " + outDir;
+    return false;
+  }
+  const size_t slash = dir.rfind('/');
+  const std::string parent =
+      slash == std::string::npos ? "." : dir.substr(0, std::max<size_t>(slash, 1));
+  std::string pattern = parent + "/.wordprobe-index-XXXXXX";
+  if (!mkdtemp(pattern.data())) {
+    *error = SystemError("cannot create a folder in", parent);
+    return false;
+  }
+  m_workDir = pattern + "/";
+  return true;
+}
+
+void Builder::ChooseFiles(const std::vector<IndexSource>& sources) {
+  std::set<std::string> seen;
+  for (const IndexSource& source : sources) {
+    if (!seen.insert(source.path).second) continue;
+    if (const std::string why = UnstorablePath(source.path); !why.empty()) {
+      Warn(source.path, why);
+      continue;
+    }
+    struct stat st;
+    if (stat(NativePath(source.path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+      Warn(source.path, "not a readable file");
+      continue;
+    }
+    if (m_files.size() == kMaxFiles) {
+      Warn(source.path, "more than 32768 files; left out");
+      continue;
+    }
+    m_files.push_back(source);
+    m_sizes.push_back(static_cast<uint64_t>(st.st_size));
+    m_total += static_cast<uint64_t>(st.st_size);
+  }
+}
+
+bool Builder::SpoolFile(const IndexSource& source, int16_t fileId, std::string* error) {
+  TextModeReader reader;
+  if (!reader.Open(source.path)) {
+    Warn(source.path, "cannot be opened");
+    return true;
+  }
+  IndexWordCollector collector;
+  std::string piece(kPieceBytes, '\0');
+  uint32_t lineNumber = 0;
+  const uint64_t doneBefore = m_done;
+  uint64_t reported = 0;
+  for (;;) {
+    const uint64_t offset = reader.RawOffset();
+    const size_t got = reader.ReadPiece(piece.data(), kPieceBytes);
+    if (got == 0) break;
+    if (offset > kMaxOffset) {
+      Warn(source.path, "lines beyond the first 2 GiB are not indexed");
+      break;
+    }
+    ++lineNumber;  // every piece counts as a line, as the text scan counts them
+    const IndexedPiece indexed =
+        PieceForIndex(std::string_view(piece.data(), got), source.headOnly);
+    const COffset posting{static_cast<int32_t>(offset), lineNumber, fileId, indexed.type};
+    for (std::string_view word : collector.Collect(indexed.text)) {
+      const uint32_t id = m_words.Intern(word);
+      m_words.CountPosting(id);
+      ++m_report.postings;
+      if (!m_spools[LetterSlot(static_cast<unsigned char>(word.front()))].Add(id, posting)) {
+        *error = "cannot write the spool files in " + m_workDir;
+        return false;
+      }
+    }
+    if (reader.RawOffset() - reported >= (4u << 20)) {
+      reported = reader.RawOffset();
+      m_done = doneBefore + std::min(reported, m_sizes[static_cast<size_t>(fileId)]);
+      Progress();
+    }
+  }
+  m_done = doneBefore + m_sizes[static_cast<size_t>(fileId)];
+  Progress();
+  return true;
+}
+
+bool Builder::WriteLetter(size_t slot, std::string* error) {
+  std::vector<uint32_t>& ids = m_words.Letter(slot);
+  if (ids.empty()) return true;  // no file: an index file needs at least one node
+  std::sort(ids.begin(), ids.end(), [&](uint32_t a, uint32_t b) {
+    return IndexWordLess(m_words.Word(a), m_words.Word(b));
+  });
+
+  // Each word's postings get one stretch of the array, filled in spool order,
+  // which is file and line order.
+  m_next.resize(m_words.Size());
+  size_t total = 0;
+  for (uint32_t id : ids) {
+    m_next[id] = total;
+    total += m_words.PostingCount(id);
+  }
+  std::vector<COffset> postings(total);
+  SpoolReader spool;
+  if (!spool.Open(m_spools[slot].Path())) {
+    *error = SystemError("cannot read", m_spools[slot].Path());
+    return false;
+  }
+  while (const unsigned char* r = spool.Next()) {
+    const uint32_t id = GetU32(r);
+    if (id >= m_next.size() || m_next[id] >= total) {
+      *error = "damaged spool file " + m_spools[slot].Path();
+      return false;
+    }
+    COffset& posting = postings[m_next[id]++];
+    posting.Offset = static_cast<int32_t>(GetU32(r + 4));
+    posting.LineNumber = GetU32(r + 8);
+    posting.FileID = static_cast<int16_t>(r[12] | r[13] << 8);
+    posting.Type = r[14];
+  }
+  if (spool.Failed()) {
+    *error = SystemError("cannot read", m_spools[slot].Path());
+    return false;
+  }
+
+  std::vector<CINode> nodes;
+  nodes.reserve(ids.size());
+  size_t start = 0;
+  for (uint32_t id : ids) {
+    const size_t count = m_words.PostingCount(id);
+    nodes.push_back({m_words.Word(id), std::span<const COffset>(postings).subspan(start, count)});
+    start += count;
+  }
+  const std::string name = IndexFileName(slot);
+  FileSink file;
+  std::string why;
+  if (!file.Create(m_workDir + name, error)) return false;
+  if (!WriteIndexFile(nodes, file, &why) || !file.Finish(&why)) {
+    *error = "cannot write " + m_workDir + name + ": " + why;
+    return false;
+  }
+  m_report.words += nodes.size();
+  m_written.push_back(name);
+  return true;
+}
+
+bool Builder::WriteTable(std::string* error) {
+  std::string text = "[FileID]\n";
+  for (size_t i = 0; i < m_files.size(); ++i) {
+    text += std::to_string(i) + "=" + m_files[i].path + "\n";
+  }
+  FileSink file;
+  std::string why;
+  const std::string path = m_workDir + std::string(kSettingsName);
+  if (!file.Create(path, error)) return false;
+  if (!file.Write(text.data(), text.size()) || !file.Finish(&why)) {
+    *error = "cannot write " + path + ": " + why;
+    return false;
+  }
+  m_written.emplace_back(kSettingsName);
+  return true;
+}
+
+// Removes a folder that holds only plain files.
+void RemoveFlatDir(const std::string& dir) {
+  if (DIR* d = opendir(dir.c_str())) {
+    while (const dirent* entry = readdir(d)) {
+      const std::string_view name = entry->d_name;
+      if (name != "." && name != "..") unlink((dir + "/" + std::string(name)).c_str());
+    }
+    closedir(d);
+  }
+  rmdir(dir.c_str());
+}
+
+// The names in a folder, or nullopt when it cannot be read.
+std::optional<std::vector<std::string>> DirNames(const std::string& dir) {
+  DIR* d = opendir(dir.c_str());
+  if (!d) return std::nullopt;
+  std::vector<std::string> names;
+  while (const dirent* entry = readdir(d)) {
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") names.emplace_back(name);
+  }
+  closedir(d);
+  return names;
+}
+
+bool Builder::Replace(const std::string& outDir, std::string* error) {
+  std::string target = outDir;
+  while (target.size() > 1 && target.back() == '/') target.pop_back();
+  std::string work = m_workDir;
+  work.pop_back();
+
+  struct stat st;
+  if (lstat(target.c_str(), &st) != 0) {
+    if (errno != ENOENT) {
+      *error = SystemError("cannot look at", target);
+      return false;
+    }
+    const mode_t mask = umask(0);
+    umask(mask);
+    chmod(work.c_str(), 0777 & ~mask);
+    if (rename(work.c_str(), target.c_str()) != 0) {
+      *error = SystemError("cannot create", target);
+      return false;
+    }
+    return true;
+  }
+
+  // A folder that holds nothing but an index is swapped for the new one in one
+  // step, so that no reader ever sees a mixture of the two.
+  const std::optional<std::vector<std::string>> oldNames = DirNames(target);
+  const auto isOldIndexFile = [&](const std::string& name) {
+    struct stat entry;
+    return IsIndexOwnedName(name) && lstat((target + "/" + name).c_str(), &entry) == 0 &&
+           S_ISREG(entry.st_mode);
+  };
+  if (S_ISDIR(st.st_mode) && oldNames &&
+      std::all_of(oldNames->begin(), oldNames->end(), isOldIndexFile)) {
+    chmod(work.c_str(), st.st_mode & 07777);
+    if (renameat2(AT_FDCWD, work.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
+      RemoveFlatDir(work);  // now the old index
+      return true;
+    }
+  }
+
+  // A folder shared with other files (or a file system without the swap):
+  // each file is replaced on its own, the table last, and old index files that
+  // the new index does not have are removed.
+  if (!oldNames || stat(target.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    *error = "not a folder: " + target;
+    return false;
+  }
+  for (const std::string& name : m_written) {
+    if (rename((m_workDir + name).c_str(), (target + "/" + name).c_str()) != 0) {
+      *error = SystemError("cannot replace", target + "/" + name);
+      return false;
+    }
+  }
+  for (const std::string& name : *oldNames) {
+    if (isOldIndexFile(name) &&
+        std::find(m_written.begin(), m_written.end(), name) == m_written.end()) {
+      unlink((target + "/" + name).c_str());
+    }
+  }
+  RemoveFlatDir(work);
+  return true;
+}
+
+bool Builder::Run(const std::vector<IndexSource>& sources, const std::string& outDir,
+                  std::string* error) {
+  ChooseFiles(sources);
+  if (m_files.empty()) {
+    *error = "no dictionary file to index";
+    return false;
+  }
+  if (!MakeWorkDir(outDir, error)) return false;
+  bool ok = true;
+  for (size_t slot = 0; slot < kLetterCount && ok; ++slot) {
+    ok = m_spools[slot].Create(m_workDir + ".spool" + SlotLetter(slot), error);
+  }
+  for (size_t i = 0; i < m_files.size() && ok; ++i) {
+    ok = SpoolFile(m_files[i], static_cast<int16_t>(i), error);
+  }
+  for (size_t slot = 0; slot < kLetterCount && ok; ++slot) ok = m_spools[slot].Finish(error);
+  for (size_t slot = 0; slot < kLetterCount && ok; ++slot) ok = WriteLetter(slot, error);
+  for (Spool& spool : m_spools) {
+    if (!spool.Path().empty()) unlink(spool.Path().c_str());
+  }
+  ok = ok && WriteTable(error) && Replace(outDir, error);
+  if (!ok) {
+    RemoveFlatDir(m_workDir.substr(0, m_workDir.size() - 1));
+    return false;
+  }
+  m_report.files = m_files.size();
+  return true;
+}
+
+}  // namespace
+
+bool BuildIndex(const std::vector<IndexSource>& sources, const std::string& outDir,
+                const IndexProgress& progress, IndexBuildReport* report, std::string* error) {
+  IndexBuildReport local;
+  IndexBuildReport& out = report ? *report : local;
+  out = IndexBuildReport{};
+  std::string ignored;
+  Builder builder(progress, out);
+  return builder.Run(sources, outDir, error ? error : &ignored);
+}

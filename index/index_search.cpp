@@ -1,0 +1,244 @@
+// Index lookup and the posting routine of the index search.
+#include "index/index_search.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "engine/char_class.h"
+#include "engine/narudic_app.h"
+#include "engine/narudic_doc.h"
+#include "engine/settings_names.h"
+#include "engine/text_scanner.h"
+#include "index/index_stream.h"
+#include "index/string_tree_index.h"
+#include "platform/dir_listing.h"
+#include "platform/text_file.h"
+
+namespace {
+
+// A posted line is read up to this many bytes, its line feed included.
+constexpr size_t kPostedLineBytes = 7998;
+// Each posting costs one seek and one line read; a small block keeps that read
+// short (a longer line is read on in further blocks).
+constexpr size_t kDictionaryBlockBytes = 1024;
+
+bool IsRegularReadable(const std::string& cp932Path) {
+  const int fd = open(NativePath(cp932Path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return false;
+  struct stat st;
+  const bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  close(fd);
+  return regular;
+}
+
+// The name as formed, else the same name with the other case of its index letter:
+// an index may come from a tool that named its files with either case.
+bool OpenIndexFile(IndexStream& stream, std::string path) {
+  if (stream.Open(path)) return true;
+  if (path.empty()) return false;
+  char& letter = path.back();
+  if (letter >= 'a' && letter <= 'z') {
+    letter = static_cast<char>(letter - 0x20);
+  } else if (letter >= 'A' && letter <= 'Z') {
+    letter = static_cast<char>(letter + 0x20);
+  } else {
+    return false;
+  }
+  return stream.Open(path);
+}
+
+}  // namespace
+
+bool CStringTreeIndex::FindWord(IndexStream& stream, std::string_view key, FrontEnd& pump) {
+  key = key.substr(0, key.find('\0'));
+  // Pre-order walk. An ancestor whose first subtree is being walked has only
+  // its second child flag left to read, so a count of such ancestors is all the
+  // walk needs to remember; a second subtree's root replaces its parent outright.
+  uint64_t pendingSecondFlags = 0;
+  for (;;) {
+    pump.PumpOneMessage();
+    uint8_t wordLength;
+    uint32_t postingCount;  // not used: the end mark ends the postings
+    if (!stream.ReadU8(wordLength) || !stream.ReadBytes(m_word, wordLength)) return false;
+    m_word[wordLength] = '\0';
+    if (!stream.ReadU32(postingCount)) return false;
+    if (std::string_view(m_word) == key) return true;
+    if (!stream.SkipPostings()) return false;
+
+    uint8_t flag;
+    if (!stream.ReadU8(flag)) return false;
+    if (flag != 0) {
+      ++pendingSecondFlags;
+      continue;
+    }
+    // This node's first subtree is empty or done: its second child flag follows,
+    // and when that is 0 too, the second flag of the nearest waiting ancestor.
+    for (;;) {
+      if (!stream.ReadU8(flag)) return false;
+      if (flag != 0) break;
+      if (pendingSecondFlags == 0) return false;
+      --pendingSecondFlags;
+    }
+  }
+}
+
+void CStringTreeIndex::CollectPostings(IndexStream& stream, std::string_view key, CNarudicDoc& doc,
+                                       const LineTest& test) {
+  FrontEnd& ui = doc.App().Ui();
+  if (!FindWord(stream, key, ui)) {
+    doc.UpdateAllViews();
+    return;
+  }
+  TextModeReader dictionary(kDictionaryBlockBytes);
+  std::unique_ptr<char[]> line = std::make_unique<char[]>(kPostedLineBytes);
+  std::string path;
+  int previousFile = -1;
+  uint32_t offset;
+  // A negative offset ends the list; the end mark is one.
+  bool more = stream.ReadU32(offset);
+  while (more && static_cast<int32_t>(offset) >= 0) {
+    ui.PumpOneMessage();
+    uint32_t lineNumber;
+    uint16_t fileField;
+    uint8_t type;
+    if (!stream.ReadU32(lineNumber) || !stream.ReadU16(fileField) || !stream.ReadU8(type)) break;
+    const int currentFile = static_cast<int16_t>(fileField);
+    if (currentFile >= 0 && currentFile != previousFile) {
+      if (previousFile != -1) dictionary.Close();
+      doc.UpdateAllViews();
+    }
+    if (currentFile != previousFile) {
+      path = doc.ReadIndexSetting(section::kFileId, std::to_string(currentFile));
+      if (path.empty() || !dictionary.Open(path)) return;
+    }
+    // A posting that names no file at all (file number -1 from the start) ends
+    // the search like a file number without a table entry.
+    if (!dictionary.IsOpen()) return;
+
+    dictionary.Seek(offset);
+    const size_t got = dictionary.ReadPiece(line.get(), kPostedLineBytes);
+    // An offset at or beyond the end of the file names no line: nothing to report.
+    const bool skipped = got == 0 || (doc.m_request.noExamples && type == kExampleLineType);
+    if (!skipped) {
+      std::string_view text(line.get(), got);
+      text = text.substr(0, text.find('\0'));  // lines are C strings
+      if (test.Passes(text)) {
+        if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
+        doc.Results().AddTail(MakeEntry(doc.m_tagForm, path, lineNumber, text));
+      }
+    }
+    previousFile = currentFile;
+    more = stream.ReadU32(offset);
+  }
+  dictionary.Close();
+  doc.UpdateAllViews();
+}
+
+IndexPlan PlanOf(IndexVariant variant) {
+  const bool ignoreCase = variant.ignoreCase;
+  IndexPlan plan;
+  // Forward match with ignore case has no posting routine; with exact case it
+  // looks up the word itself and accepts whole words only, like whole-word
+  // matching.
+  plan.hasPostingRoutine = variant.wholeWord || !ignoreCase;
+  plan.keyIsFirstToken = variant.shape == IndexShape::kPhrase;
+  plan.onFoldedCopy = ignoreCase && variant.shape != IndexShape::kOneWord;
+  switch (variant.shape) {
+    case IndexShape::kOneWord:
+      plan.test = ignoreCase ? IndexPlan::kEveryLine : IndexPlan::kKeyword;
+      break;
+    case IndexShape::kPhrase:
+      plan.test = IndexPlan::kPhrase;
+      break;
+    case IndexShape::kWithKeyword2:
+      plan.test = ignoreCase ? IndexPlan::kKeyword2 : IndexPlan::kKeywordThenKeyword2;
+      break;
+  }
+  return plan;
+}
+
+LineTest::LineTest(const IndexPlan& plan, std::string_view keyword, const CNarudicDoc& doc)
+    : m_test(plan.test),
+      m_folded(plan.onFoldedCopy),
+      m_keyword(keyword),
+      m_phrase(doc.m_keyword1Text),
+      m_words2(doc.m_words2.begin(), doc.m_words2.end()),
+      m_matchType2(doc.m_request.matchType2),
+      m_notSearch(doc.m_request.notSearch) {}
+
+bool LineTest::Keyword2Holds(std::string_view text) const {
+  const bool found = std::any_of(m_words2.begin(), m_words2.end(), [&](const std::string& word) {
+    return HasAcceptedOccurrence(text, word, m_matchType2);
+  });
+  return m_notSearch ? !found : found;
+}
+
+bool LineTest::Passes(std::string_view line) const {
+  if (m_test == IndexPlan::kEveryLine) return true;
+  std::string folded;
+  if (m_folded) {
+    folded.assign(line);
+    FoldAsciiCase(folded);
+    line = folded;
+  }
+  switch (m_test) {
+    case IndexPlan::kKeyword:
+      return HasAcceptedOccurrence(line, m_keyword, kMatchWholeWord);
+    case IndexPlan::kPhrase:
+      return HasAcceptedOccurrence(line, m_phrase, kMatchWholeWord);
+    case IndexPlan::kKeyword2:
+      return Keyword2Holds(line);
+    case IndexPlan::kKeywordThenKeyword2:
+      return HasAcceptedOccurrence(line, m_keyword, kMatchWholeWord) && Keyword2Holds(line);
+    case IndexPlan::kEveryLine:
+      break;
+  }
+  return true;
+}
+
+void IndexSearch(CNarudicDoc& doc, IndexVariant variant, std::string_view keyword,
+                 const std::string& indexPath) {
+  IndexStream stream;
+  if (!OpenIndexFile(stream, indexPath)) return;
+  uint8_t version;
+  // An empty file ends before its version byte: as if nothing were there.
+  if (stream.ReadU8(version)) {
+    if (version != kIndexVersion) {
+      if (variant.shape != IndexShape::kWithKeyword2) {
+        doc.App().Ui().MessageBox(kIndexVersionMessage, kAppTitle, MsgButtons::Ok);
+      }
+      return;
+    }
+    const IndexPlan plan = PlanOf(variant);
+    if (plan.hasPostingRoutine) {
+      const std::string key(plan.keyIsFirstToken ? std::string_view(doc.m_firstToken) : keyword);
+      doc.Index().CollectPostings(stream, key, doc, LineTest(plan, keyword, doc));
+    }
+  }
+  doc.Results().ComputeMaxLength();
+  stream.Close();
+  doc.UpdateAllViews();
+}
+
+char IndexLetter(unsigned char c) {
+  if (c >= '0' && c <= '9') return '_';
+  if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) return static_cast<char>(c);
+  return '#';
+}
+
+std::string IndexFilePath(std::string_view indexDir, unsigned char firstByte) {
+  std::string path(indexDir);
+  path += "$$TMP$$.";
+  path += IndexLetter(firstByte);
+  return path;
+}
+
+std::string FindIndexSettings(std::string_view indexDir) {
+  std::string path(indexDir);
+  path += "zvqindex.ini";
+  return IsRegularReadable(path) ? path : std::string();
+}

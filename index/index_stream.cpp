@@ -1,0 +1,121 @@
+#include "index/index_stream.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "index/string_tree_index.h"
+#include "platform/dir_listing.h"
+
+IndexStream::IndexStream() : m_buffer(std::make_unique<unsigned char[]>(kBufferBytes)) {}
+
+IndexStream::~IndexStream() {
+  Close();
+}
+
+bool IndexStream::Open(const std::string& cp932Path) {
+  Close();
+  const int fd = open(NativePath(cp932Path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return false;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return false;
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+  m_fd = fd;
+  return true;
+}
+
+void IndexStream::Close() {
+  if (m_fd >= 0) close(m_fd);
+  m_fd = -1;
+  m_pos = 0;
+  m_len = 0;
+  m_consumed = 0;
+  m_failed = false;
+}
+
+bool IndexStream::Fill() {
+  m_pos = 0;
+  m_len = 0;
+  if (m_fd < 0) return false;
+  for (;;) {
+    const ssize_t got = read(m_fd, m_buffer.get(), kBufferBytes);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    m_len = static_cast<size_t>(got);
+    return true;
+  }
+}
+
+bool IndexStream::ReadBytes(void* out, size_t count) {
+  unsigned char* dest = static_cast<unsigned char*>(out);
+  while (count > 0) {
+    if (m_failed) return false;
+    if (m_pos == m_len && !Fill()) {
+      m_failed = true;
+      return false;
+    }
+    const size_t n = std::min(count, m_len - m_pos);
+    if (dest) {
+      std::memcpy(dest, m_buffer.get() + m_pos, n);
+      dest += n;
+    }
+    m_pos += n;
+    m_consumed += n;
+    count -= n;
+  }
+  return !m_failed;
+}
+
+bool IndexStream::Skip(size_t count) {
+  return ReadBytes(nullptr, count);
+}
+
+bool IndexStream::ReadU16(uint16_t& value) {
+  unsigned char b[2];
+  if (!ReadBytes(b, 2)) return false;
+  value = static_cast<uint16_t>(b[0] | b[1] << 8);
+  return true;
+}
+
+bool IndexStream::ReadU32(uint32_t& value) {
+  unsigned char b[4];
+  if (m_len - m_pos >= 4) {
+    std::memcpy(b, m_buffer.get() + m_pos, 4);
+    m_pos += 4;
+    m_consumed += 4;
+  } else if (!ReadBytes(b, 4)) {
+    return false;
+  }
+  value = static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 |
+          static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24;
+  return true;
+}
+
+bool IndexStream::SkipPostings() {
+  for (;;) {
+    // Whole records in the buffer are looked at in place.
+    while (m_len - m_pos >= kPostingBytes) {
+      const unsigned char* p = m_buffer.get() + m_pos;
+      if ((p[0] & p[1] & p[2] & p[3]) == 0xFF) {
+        m_pos += 4;
+        m_consumed += 4;
+        return true;
+      }
+      m_pos += kPostingBytes;
+      m_consumed += kPostingBytes;
+    }
+    // A record that the buffer's end cuts: field by field.
+    uint32_t offset;
+    if (!ReadU32(offset)) return false;
+    if (offset == kPostingsEndMark) return true;
+    if (!Skip(kPostingBytes - 4)) return false;
+  }
+}

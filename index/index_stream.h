@@ -1,0 +1,57 @@
+// An index file read as a stream of little-endian fields through one fixed
+// buffer, so that memory does not grow with the file. A read that runs past the
+// end of the file fails, and so does every read after it: the caller then ends
+// as if the rest of the file were absent.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class IndexStream {
+ public:
+  static constexpr size_t kBufferBytes = 64 * 1024;
+
+  IndexStream();
+  ~IndexStream();
+  IndexStream(const IndexStream&) = delete;
+  IndexStream& operator=(const IndexStream&) = delete;
+
+  // Opens a code page 932 path for reading as raw bytes; false when it is not a
+  // regular file that can be read (a FIFO or a device is refused without waiting).
+  bool Open(const std::string& cp932Path);
+  void Close();
+
+  bool ReadU8(uint8_t& value) {
+    if (m_pos < m_len) {
+      value = m_buffer[m_pos++];
+      ++m_consumed;
+      return true;
+    }
+    return ReadBytes(&value, 1);
+  }
+  bool ReadU16(uint16_t& value);
+  bool ReadU32(uint32_t& value);
+  bool ReadBytes(void* out, size_t count);
+  bool Skip(size_t count);
+  // Passes over 11-byte posting records up to and including the end mark
+  // 0xFFFFFFFF where a record would begin: the bulk of every walk, so it looks
+  // at the buffer directly.
+  bool SkipPostings();
+
+  // Whether a read has run short (past the end or on a read error).
+  bool Failed() const { return m_failed; }
+  // Bytes delivered so far, counted from the start of the file.
+  uint64_t Consumed() const { return m_consumed; }
+
+ private:
+  bool Fill();
+
+  int m_fd = -1;
+  std::unique_ptr<unsigned char[]> m_buffer;
+  size_t m_pos = 0;
+  size_t m_len = 0;
+  uint64_t m_consumed = 0;
+  bool m_failed = false;
+};

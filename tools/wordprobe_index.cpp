@@ -1,0 +1,196 @@
+// wordprobe-index: builds the index files that the index search reads, and the
+// "FileID" table beside them, from the registered dictionaries or the files
+// given. An existing index is replaced as a whole once the new one is written.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/narudic_app.h"
+#include "engine/narudic_doc.h"
+#include "engine/settings_names.h"
+#include "index/index_builder.h"
+#include "platform/cp932.h"
+#include "platform/dir_listing.h"
+#include "platform/profile_file.h"
+
+namespace {
+
+constexpr std::string_view kProgram = "wordprobe-index";
+constexpr int kExitOk = 0;
+constexpr int kExitError = 1;
+constexpr int kExitUsage = 2;
+
+constexpr std::string_view kUsage =
+    "Usage: wordprobe-index [--settings FILE] [--out DIR] [FILE ...]\n"
+    "Builds the index of the given dictionary files or, without files, of every\n"
+    "file of the registered dictionaries, the bilingual corpus and the other slot.\n"
+    "An existing index in the folder is replaced once the new one is complete.\n"
+    "\n"
+    "  --settings FILE  settings file to read (default: the user's NARUDIC.INI)\n"
+    "  --out DIR        folder of the index (default: \"Index\" / \"Dir\" of the\n"
+    "                   settings file)\n"
+    "  --help, --version\n"
+    "\n"
+    "Given files are indexed as dictionaries: by the part of each line before its\n"
+    "first \" : \". Exit status: 0 built, 1 error, 2 wrong usage.\n";
+
+void Say(std::string_view text) {
+  std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(kProgram.size()), kProgram.data(),
+               static_cast<int>(text.size()), text.data());
+}
+
+// Messages of the engine (a directory listing that failed) become lines on
+// standard error.
+class ToolFrontEnd : public FrontEnd {
+ public:
+  void Beep() override {}
+  MsgAnswer MessageBox(std::string_view text, std::string_view, MsgButtons) override {
+    Say(text);
+    return MsgAnswer::Ok;
+  }
+  void PumpOneMessage() override {}
+};
+
+struct Options {
+  std::optional<std::string> settings;
+  std::optional<std::string> out;
+  std::vector<std::string> files;
+};
+
+// The code page 932 form of a path, made absolute so that the search opens the
+// same file from any working folder.
+std::optional<std::string> TablePath(std::string_view cp932Path) {
+  if (cp932Path.starts_with("/")) return std::string(cp932Path);
+  char cwd[4096];
+  if (!getcwd(cwd, sizeof cwd)) return std::nullopt;
+  const std::optional<std::string> dir = Utf8ToCp932(cwd);
+  if (!dir) return std::nullopt;
+  return *dir + (dir->ends_with("/") ? "" : "/") + std::string(cp932Path);
+}
+
+// Every file the search scans in file groups 0, 1 and 2, in the search's order.
+std::vector<IndexSource> RegisteredFiles(ProfileFile& profile) {
+  ToolFrontEnd ui;
+  CNarudicApp app(profile, ui);
+  CNarudicDoc doc(app);
+  std::vector<IndexSource> sources;
+  for (int group = 0; group <= 2; ++group) {
+    doc.BuildFileList(group);
+    for (const std::string& path : doc.m_fileList) {
+      if (std::optional<std::string> absolute = TablePath(path)) {
+        sources.push_back({*absolute, group == 0});
+      } else {
+        Say("cannot make the path absolute: " + Cp932ToUtf8(path));
+      }
+    }
+  }
+  return sources;
+}
+
+// Progress on a terminal only, on one line.
+class ProgressLine {
+ public:
+  ProgressLine() : m_shown(isatty(STDERR_FILENO)) {}
+  void Show(uint64_t done, uint64_t total) {
+    if (!m_shown) return;
+    const int percent = total == 0 ? 100 : static_cast<int>(done * 100 / total);
+    std::fprintf(stderr, "\r\x1b[Kindexing %3d%% (%llu of %llu MB)", percent,
+                 static_cast<unsigned long long>(done >> 20),
+                 static_cast<unsigned long long>(total >> 20));
+    std::fflush(stderr);
+  }
+  void Clear() {
+    if (m_shown) std::fputs("\r\x1b[K", stderr);
+  }
+
+ private:
+  bool m_shown;
+};
+
+std::optional<Options> ParseArguments(int argc, char** argv, int* exitCode) {
+  Options o;
+  bool filesOnly = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (filesOnly || arg.empty() || arg[0] != '-') {
+      o.files.emplace_back(arg);
+    } else if (arg == "--") {
+      filesOnly = true;
+    } else if (arg == "--help") {
+      std::fputs(kUsage.data(), stdout);
+      *exitCode = kExitOk;
+      return std::nullopt;
+    } else if (arg == "--version") {
+      std::printf("%s %s\n", kProgram.data(), WORDPROBE_VERSION);
+      *exitCode = kExitOk;
+      return std::nullopt;
+    } else if ((arg == "--settings" || arg == "--out") && i + 1 < argc) {
+      (arg == "--settings" ? o.settings : o.out) = argv[++i];
+    } else {
+      Say("unknown option or missing value: " + std::string(arg));
+      std::fputs(kUsage.data(), stderr);
+      *exitCode = kExitUsage;
+      return std::nullopt;
+    }
+  }
+  return o;
+}
+
+int Run(int argc, char** argv) {
+  int exitCode = kExitOk;
+  const std::optional<Options> o = ParseArguments(argc, argv, &exitCode);
+  if (!o) return exitCode;
+
+  ProfileFile profile(o->settings.value_or(ProfileFile::DefaultPath()));
+  std::string outDir;
+  if (o->out) {
+    outDir = *o->out;
+  } else {
+    const std::string dir = profile.GetString(section::kIndex, "Dir", "");
+    if (dir.empty()) {
+      Say("no index folder: give --out DIR or set \"Index\" / \"Dir\"");
+      return kExitUsage;
+    }
+    outDir = NativePath(dir);
+  }
+
+  std::vector<IndexSource> sources;
+  for (const std::string& file : o->files) {
+    const std::optional<std::string> cp932 = Utf8ToCp932(file);
+    const std::optional<std::string> absolute = cp932 ? TablePath(*cp932) : std::nullopt;
+    if (!absolute) {
+      Say("the path has no Shift-JIS form and cannot be stored: " + file);
+      return kExitError;
+    }
+    sources.push_back({*absolute, true});
+  }
+  if (o->files.empty()) sources = RegisteredFiles(profile);
+
+  ProgressLine progress;
+  IndexBuildReport report;
+  std::string error;
+  const bool built = BuildIndex(
+      sources, outDir, [&](uint64_t done, uint64_t total) { progress.Show(done, total); }, &report,
+      &error);
+  progress.Clear();
+  for (const std::string& warning : report.warnings) Say(warning);
+  if (!built) {
+    Say(error);
+    return kExitError;
+  }
+  std::fprintf(stderr, "%s: %zu files, %zu words, %llu postings indexed into %s\n", kProgram.data(),
+               report.files, report.words, static_cast<unsigned long long>(report.postings),
+               outDir.c_str());
+  return kExitOk;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return Run(argc, argv);
+}
