@@ -52,3 +52,7 @@ std::string MakeEntry(bool tagForm, std::string_view path, uint32_t lineNumber,
 // that cannot be opened gives nothing. effectiveParams must already have
 // skipTranslation and noExamples cleared for file groups other than 0.
 void ScanTextFile(const std::string& path, const ScanParams& params, ScanSink& sink);
+// The same with the size of the blocks read at a time; small blocks let the
+// tests reach every way a line, a piece or a CR LF pair can meet a block's end.
+void ScanTextFile(const std::string& path, const ScanParams& params, ScanSink& sink,
+                  size_t blockBytes);

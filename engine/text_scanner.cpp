@@ -1,0 +1,390 @@
+// The text scan looks for candidates first and reads lines only where one stands.
+//
+// A line can match only when its piece holds some keyword-1 word: the text that
+// is searched is a part of the piece, folded at most from A-Z to a-z. So the
+// scan reads the file in large blocks into a sliding window and searches the
+// raw bytes for the keyword-1 words (under ignore case without regard to ASCII
+// case, which finds every place the folded text could hold a word, and more).
+// Each candidate is mapped to its line and to the piece of that line that holds
+// it (pieces begin at the line start plus multiples of 6,117 bytes); that piece
+// alone goes through the exact rules: the cut at a zero byte, no-examples, the
+// cut at " : ", case folding and MatchLine. The search then goes on after the
+// piece, so every piece is examined at most once and in file order, and pieces
+// without a candidate are never looked at.
+//
+// Text-mode reading costs nothing extra: inside a line the converted bytes are
+// the raw bytes, except for the CR that a CR LF pair drops, which only the end
+// of the line's last piece has to allow for; the first 0x1A ends the window.
+// Line numbers (only in tag form) count the pieces before the candidate's line:
+// one per line feed, plus the extra pieces of lines of 6,117 bytes and more,
+// which a look at each 6,117-byte stretch for its last line feed finds cheaply.
+// The window keeps a piece's worth of bytes before the search position when it
+// slides, so memory stays bounded however long a line is.
+
+#include "engine/text_scanner.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <limits>
+#include <memory>
+
+#include "engine/byte_search.h"
+#include "engine/char_class.h"
+#include "platform/text_file.h"
+
+bool MatchLine(const ScanParams& params, std::string_view workCopy) {
+  const auto anyWord = [workCopy](const std::vector<std::string>& words, int matchType) {
+    return std::any_of(words.begin(), words.end(), [&](const std::string& word) {
+      return HasAcceptedOccurrence(workCopy, word, matchType);
+    });
+  };
+  if (!anyWord(params.words1, params.matchType1)) return false;
+  if (params.words2.empty()) return true;
+  return anyWord(params.words2, params.matchType2) != params.notSearch;
+}
+
+std::string MakeEntry(bool tagForm, std::string_view path, uint32_t lineNumber,
+                      std::string_view line) {
+  std::string entry;
+  if (tagForm) {
+    // "(%7d) ": the number right-aligned in seven columns.
+    char digits[10];
+    const size_t count =
+        static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, lineNumber).ptr - digits);
+    entry.reserve(path.size() + std::max<size_t>(count, 7) + 3 + line.size() + 2);
+    entry.append(path).append(1, '(');
+    if (count < 7) entry.append(7 - count, ' ');
+    entry.append(digits, count).append(") ");
+  } else {
+    entry.reserve(line.size() + 2);
+  }
+  entry.append(line).append("\r\n");
+  return entry;
+}
+
+namespace {
+
+constexpr uint64_t kNowhere = std::numeric_limits<uint64_t>::max();
+constexpr size_t kDefaultBlockBytes = size_t{1} << 20;
+// Bytes from a piece's start that settle where it ends: its 6,117 bytes, then a
+// CR that a line feed right after it drops, then that line feed.
+constexpr size_t kPieceLookahead = kPieceBytes + 2;
+// Bytes kept before the search position when the window slides: the piece of a
+// later candidate begins at most 6,116 bytes before it, and the line follower
+// looks one byte back for the CR of a CR LF pair.
+constexpr size_t kKeepBefore = kPieceBytes;
+
+// Whether a word can stand in some work copy at all: a work copy is at most one
+// piece, holds no line feed and no zero byte, and the file ends at 0x1A.
+bool CanOccur(const std::string& word) {
+  return !word.empty() && word.size() <= kPieceBytes &&
+         word.find_first_of(std::string_view("\n\0\x1a", 3)) == std::string::npos;
+}
+
+class FileHandle {
+ public:
+  explicit FileHandle(int fd) : m_fd(fd) {}
+  ~FileHandle() {
+    if (m_fd >= 0) close(m_fd);
+  }
+  FileHandle(const FileHandle&) = delete;
+  FileHandle& operator=(const FileHandle&) = delete;
+  int Get() const { return m_fd; }
+
+ private:
+  int m_fd;
+};
+
+// The stretch of the file held in memory, addressed by absolute offsets in the
+// file as stored. It ends at the first 0x1A.
+class BlockWindow {
+ public:
+  BlockWindow(int fd, size_t blockBytes)
+      : m_fd(fd),
+        m_blockBytes(blockBytes),
+        m_capacity(blockBytes + kKeepBefore + kPieceLookahead),
+        m_buffer(std::make_unique_for_overwrite<char[]>(m_capacity)) {}
+
+  const char* At(uint64_t pos) const { return m_buffer.get() + (pos - m_start); }
+  uint64_t End() const { return m_start + m_size; }
+  bool AtEnd() const { return m_atEnd; }
+
+  // Drops the bytes before keepFrom and reads one more block. False when it
+  // brought no bytes, which leaves the window at the end of the file (a read
+  // error ends the file there too).
+  bool ReadBlock(uint64_t keepFrom) {
+    keepFrom = std::clamp(keepFrom, m_start, End());
+    const size_t drop = static_cast<size_t>(keepFrom - m_start);
+    if (drop > 0) {
+      m_size -= drop;
+      std::memmove(m_buffer.get(), m_buffer.get() + drop, m_size);
+      m_start = keepFrom;
+    }
+    const size_t wanted = std::min(m_blockBytes, m_capacity - m_size);
+    ssize_t got;
+    do {
+      got = read(m_fd, m_buffer.get() + m_size, wanted);
+    } while (got < 0 && errno == EINTR);
+    if (got <= 0) {
+      m_atEnd = true;
+      return false;
+    }
+    const char* fresh = m_buffer.get() + m_size;
+    if (const void* eofMark = std::memchr(fresh, 0x1A, static_cast<size_t>(got))) {
+      got = static_cast<const char*>(eofMark) - fresh;
+      m_atEnd = true;
+    }
+    m_size += static_cast<size_t>(got);
+    return got > 0;
+  }
+
+ private:
+  int m_fd;
+  size_t m_blockBytes;
+  size_t m_capacity;
+  std::unique_ptr<char[]> m_buffer;
+  uint64_t m_start = 0;  // file offset of m_buffer[0]
+  size_t m_size = 0;
+  bool m_atEnd = false;
+};
+
+// Follows the line starts up to the search position, reading each byte once;
+// in tag form it also counts the pieces read before the current line.
+class LineFollower {
+ public:
+  explicit LineFollower(bool countPieces) : m_countPieces(countPieces) {}
+
+  // Moves on to `to`, which lies at most at the window's end, from where the
+  // last call stopped (still inside the window).
+  void Advance(const BlockWindow& window, uint64_t to) {
+    if (!m_countPieces) {
+      if (to <= m_scanned) return;
+      const char* from = window.At(m_scanned);
+      if (const void* lf = memrchr(from, '\n', static_cast<size_t>(to - m_scanned))) {
+        m_lineStart = m_scanned + static_cast<uint64_t>(static_cast<const char*>(lf) - from) + 1;
+      }
+      m_scanned = to;
+      return;
+    }
+    while (m_scanned < to) {
+      const uint64_t longFrom = m_lineStart + kPieceBytes;
+      const char* from = window.At(m_scanned);
+      if (m_scanned < longFrom) {
+        // Every line that ends before longFrom is shorter than a piece: one
+        // piece per line feed up to the last one in the stretch.
+        const uint64_t stretchEnd = std::min(to, longFrom);
+        const void* lf = memrchr(from, '\n', static_cast<size_t>(stretchEnd - m_scanned));
+        if (!lf) {
+          m_scanned = stretchEnd;
+          continue;
+        }
+        const size_t through = static_cast<size_t>(static_cast<const char*>(lf) - from) + 1;
+        m_pieces += CountByte(std::string_view(from, through), '\n');
+        m_lineStart = m_scanned += through;
+      } else {
+        // A line of at least a piece: find its end and count its pieces.
+        const void* lf = std::memchr(from, '\n', static_cast<size_t>(to - m_scanned));
+        if (!lf) {
+          m_scanned = to;
+          return;
+        }
+        const uint64_t lfAt =
+            m_scanned + static_cast<uint64_t>(static_cast<const char*>(lf) - from);
+        const uint64_t length = lfAt - m_lineStart - (*window.At(lfAt - 1) == '\r' ? 1 : 0);
+        m_pieces += length / kPieceBytes + 1;
+        m_lineStart = m_scanned = lfAt + 1;
+      }
+    }
+  }
+
+  // The start of the line that holds the byte at the position last advanced to.
+  uint64_t LineStart() const { return m_lineStart; }
+  // Pieces read before that line (tag form only).
+  uint64_t PiecesBefore() const { return m_pieces; }
+
+ private:
+  bool m_countPieces;
+  uint64_t m_lineStart = 0;
+  uint64_t m_scanned = 0;
+  uint64_t m_pieces = 0;
+};
+
+// The earliest place where some keyword-1 word stands, keeping each word's next
+// place so that every word's search moves through the file only once.
+class CandidateFinder {
+ public:
+  CandidateFinder(const std::vector<std::string>& words, bool ignoreCase) {
+    for (const std::string& word : words) {
+      if (!CanOccur(word)) continue;
+      m_words.push_back(Word{ByteSearcher(word, ignoreCase)});
+      m_longest = std::max(m_longest, word.size());
+    }
+  }
+
+  bool Empty() const { return m_words.empty(); }
+  size_t Longest() const { return m_longest; }
+
+  // The first place at or after `from` (never less than the last call's) where
+  // a word stands wholly inside the window, or kNowhere.
+  uint64_t Next(const BlockWindow& window, uint64_t from) {
+    uint64_t best = kNowhere;
+    for (Word& word : m_words) best = std::min(best, NextOf(word, window, from));
+    return best;
+  }
+
+ private:
+  struct Word {
+    ByteSearcher searcher;
+    uint64_t hit = kNowhere;  // the next place at or after searchedFrom
+    uint64_t searchedFrom = 0;
+    uint64_t searchedEnd = 0;  // window end of that search
+  };
+
+  static uint64_t NextOf(Word& word, const BlockWindow& window, uint64_t from) {
+    if (word.hit != kNowhere && word.hit >= from) return word.hit;
+    uint64_t start = from;
+    const size_t n = word.searcher.size();
+    if (word.hit == kNowhere && word.searchedEnd >= n) {
+      // Places up to searchedEnd - n were searched already and held nothing.
+      start = std::max(start, word.searchedEnd - n + 1);
+    }
+    word.searchedFrom = from;
+    word.searchedEnd = window.End();
+    word.hit = kNowhere;
+    if (start < window.End()) {
+      const size_t at = word.searcher.Find(
+          std::string_view(window.At(start), static_cast<size_t>(window.End() - start)));
+      if (at != std::string_view::npos) word.hit = start + at;
+    }
+    return word.hit;
+  }
+
+  std::vector<Word> m_words;
+  size_t m_longest = 0;
+};
+
+class FileScan {
+ public:
+  FileScan(const std::string& path, const ScanParams& params, ScanSink& sink, int fd,
+           size_t blockBytes)
+      : m_path(path),
+        m_params(params),
+        m_sink(sink),
+        m_window(fd, blockBytes),
+        m_lines(params.tagForm),
+        m_finder(params.words1, params.ignoreCase) {}
+
+  void Run() {
+    if (m_finder.Empty()) return;  // no word could ever match
+    uint64_t searchFrom = 0;
+    if (!ReadMore(searchFrom)) return;
+    for (;;) {
+      const uint64_t candidate = m_finder.Next(m_window, searchFrom);
+      if (candidate == kNowhere) {
+        if (m_window.AtEnd()) return;
+        // A word may begin in the last Longest() - 1 bytes and end in the next block.
+        const uint64_t end = m_window.End();
+        const uint64_t overlap = m_finder.Longest() - 1;
+        searchFrom = std::max(searchFrom, end > overlap ? end - overlap : 0);
+        if (!ReadMore(searchFrom)) return;
+        continue;
+      }
+      m_lines.Advance(m_window, candidate);
+      const uint64_t lineStart = m_lines.LineStart();
+      const uint64_t pieceIndex = (candidate - lineStart) / kPieceBytes;
+      const uint64_t pieceStart = lineStart + pieceIndex * kPieceBytes;
+      // The piece ends at its line feed or after 6,117 bytes; read on until
+      // the window shows which.
+      const char* piece = m_window.At(pieceStart);
+      const size_t available =
+          static_cast<size_t>(std::min<uint64_t>(m_window.End() - pieceStart, kPieceLookahead));
+      const void* lf = std::memchr(piece, '\n', available);
+      if (!lf && available < kPieceLookahead && !m_window.AtEnd()) {
+        searchFrom = candidate;
+        if (!ReadMore(searchFrom)) return;
+        continue;
+      }
+      const size_t length =
+          lf ? static_cast<size_t>(static_cast<const char*>(lf) - piece) + 1 : available;
+      searchFrom =
+          ExaminePiece(pieceStart, length, lf != nullptr, m_lines.PiecesBefore() + pieceIndex + 1);
+      if (m_stopped) return;
+    }
+  }
+
+ private:
+  // Slides the window to keep what a later candidate may still need and reads
+  // one block; the front end gets its turn once per block. False on Stop.
+  bool ReadMore(uint64_t searchFrom) {
+    m_lines.Advance(m_window, searchFrom);
+    if (!m_window.ReadBlock(searchFrom > kKeepBefore ? searchFrom - kKeepBefore : 0)) return true;
+    m_sink.Pump();
+    return !CheckStop();
+  }
+
+  bool CheckStop() {
+    if (!m_sink.StopRequested()) return false;
+    m_sink.UpdateViews();
+    m_stopped = true;
+    return true;
+  }
+
+  // Applies the exact rules to the piece that begins at pieceStart; the window
+  // holds `length` bytes from there, through the line feed when endsLine, else
+  // at least a piece and the two bytes after it, or the rest of the file.
+  // Returns where the next piece begins.
+  uint64_t ExaminePiece(uint64_t pieceStart, size_t length, bool endsLine, uint64_t lineNumber) {
+    const char* piece = m_window.At(pieceStart);
+    // Bytes of the line from pieceStart on, as text-mode reading delivers them.
+    size_t rest = length;
+    if (endsLine) rest -= (length >= 2 && piece[length - 2] == '\r') ? 2 : 1;
+    const uint64_t next = pieceStart + (rest >= kPieceBytes ? kPieceBytes : length);
+    std::string_view text(piece, std::min(rest, kPieceBytes));
+    text = text.substr(0, text.find('\0'));  // the line is a C string
+
+    if (m_params.noExamples && text.starts_with("* ")) return next;
+    std::string_view work = text;
+    if (m_params.skipTranslation) work = work.substr(0, work.find(" : "));
+    if (m_params.ignoreCase) {
+      m_work.assign(work);
+      FoldAsciiCase(m_work);
+      work = m_work;
+    }
+    if (!MatchLine(m_params, work)) return next;
+
+    const size_t count = m_sink.AddEntry(
+        MakeEntry(m_params.tagForm, m_path, static_cast<uint32_t>(lineNumber), text));
+    if (count % static_cast<size_t>(std::max(1, m_sink.HitsPerRefresh())) == 0) {
+      m_sink.Pump();
+      m_sink.UpdateViews();
+      CheckStop();
+    }
+    return next;
+  }
+
+  const std::string& m_path;
+  const ScanParams& m_params;
+  ScanSink& m_sink;
+  BlockWindow m_window;
+  LineFollower m_lines;
+  CandidateFinder m_finder;
+  std::string m_work;  // the folded work copy, reused for every piece
+  bool m_stopped = false;
+};
+
+}  // namespace
+
+void ScanTextFile(const std::string& path, const ScanParams& params, ScanSink& sink,
+                  size_t blockBytes) {
+  const FileHandle file(OpenRegularFileForReading(path));
+  if (file.Get() < 0) return;
+  FileScan(path, params, sink, file.Get(), std::max<size_t>(blockBytes, 1)).Run();
+}
+
+void ScanTextFile(const std::string& path, const ScanParams& params, ScanSink& sink) {
+  ScanTextFile(path, params, sink, kDefaultBlockBytes);
+}
