@@ -1,0 +1,645 @@
+#include "app/main_frame.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QStatusBar>
+#include <QToolBar>
+#include <algorithm>
+
+#include "app/child_frame.h"
+#include "app/commands.h"
+#include "app/doc_template.h"
+#include "app/icons.h"
+#include "app/lock_keys.h"
+#include "app/narudic_application.h"
+#include "app/qt_front_end.h"
+#include "app/recent_file_list.h"
+#include "engine/narudic_app.h"
+#include "engine/narudic_doc.h"
+#include "view/narudic_view.h"
+
+namespace {
+
+const QString kFrameTitle = QStringLiteral("WordProbe for Win16");
+constexpr std::string_view kPlacementSection = "WindowSize";
+constexpr int kMinimumWidth = 160;
+constexpr int kMinimumHeight = 100;
+constexpr int kRecentNameChars = 48;  // longer paths are shortened in the menu
+
+// Menu texts. The access letter of "名前(&Xﾖ)" is underlined as the letter
+// between the 0x1E and 0x1F bytes of the old menus was; text after a tab shows
+// in the shortcut column as it stands.
+struct CommandText {
+  int command;
+  const char* text;
+};
+
+constexpr CommandText kMenuTexts[] = {
+    {cmd::kFileNew, "新規作成(&Nｼ)\tCtrl+N"},
+    {cmd::kFileOpen, "開く(&Oﾋ)...\tCtrl+O"},
+    {cmd::kFileClose, "閉じる(&Cﾄ)"},
+    {cmd::kFileSave, "上書き保存(&Sｳ)\tCtrl+S"},
+    {cmd::kFileSaveAs, "名前を付けて保存(&Aﾅ)..."},
+    {cmd::kPrint, "印刷(&Pｲ)...\tCtrl+P"},
+    {cmd::kPrintPreview, "印刷プレビュー(&Vﾚ)"},
+    {cmd::kPrintSetup, "プリンタの設定(&Rﾌ)..."},
+    {cmd::kEditor, "エディタの指定"},
+    {cmd::kExit, "終了(&Xﾘ)"},
+    {cmd::kEditUndo, "アンドゥ(&Uｱ)\tCtrl+Z"},
+    {cmd::kEditCut, "切り取り(&Tｷ)\tCtrl+X"},
+    {cmd::kEditCopy, "コピー(&Cｺ)\tCtrl+C"},
+    {cmd::kEditPaste, "貼り付け(&Pﾊ)\tCtrl+V"},
+    {cmd::kDeleteResults, "結果削除"},
+    {cmd::kStop, "検索中止"},
+    {cmd::kDuplicateCheck, "重複チェック"},
+    {cmd::kSort, "結果ソート"},
+    {cmd::kWordGroups, "単語ｸﾞﾙｰﾌﾟ編集"},
+    {cmd::kSearch, "検索(&S)"},
+    {cmd::kNarrow, "絞込み"},
+    {cmd::kOptions, "検索ｵﾌﾟｼｮﾝ設定"},
+    {cmd::kEditOptions, "編集ｵﾌﾟｼｮﾝ指定"},
+    {cmd::kTextColor, "文字色"},
+    {cmd::kBackColor, "背景色"},
+    {cmd::kHighlightTextColor, "反転文字色"},
+    {cmd::kHighlightBackColor, "反転背景色"},
+    {cmd::kToolBar, "ツールバー(&Tﾊ)"},
+    {cmd::kStatusBar, "ステータス バー(&Sｽ)"},
+    {cmd::kWindowNew, "新しいウィンドウを開く(&Nｱ)"},
+    {cmd::kWindowCascade, "重ねて表示(&Cｶ)"},
+    {cmd::kWindowTile, "並べて表示(&Tﾅ)"},
+    {cmd::kWindowArrange, "アイコンの整列(&Aｾ)"},
+    {cmd::kHelpContents, "目次\t(F1)"},
+    {cmd::kAbout, "バージョン情報(&Aﾊ)..."},
+    {cmd::kRecentFile1, ""},
+    {cmd::kRecentFile1 + 1, ""},
+    {cmd::kRecentFile1 + 2, ""},
+    {cmd::kRecentFile1 + 3, ""},
+    {cmd::kNextPane, ""},
+    {cmd::kPreviousPane, ""},
+};
+
+// The accelerator table.
+struct Accelerator {
+  int command;
+  QKeyCombination keys[2];
+};
+
+constexpr Accelerator kAccelerators[] = {
+    {cmd::kEditCopy, {Qt::CTRL | Qt::Key_C, Qt::CTRL | Qt::Key_Insert}},
+    {cmd::kFileNew, {Qt::CTRL | Qt::Key_N, {}}},
+    {cmd::kFileOpen, {Qt::CTRL | Qt::Key_O, {}}},
+    {cmd::kPrint, {Qt::CTRL | Qt::Key_P, {}}},
+    {cmd::kSearch, {QKeyCombination(Qt::Key_S), {}}},
+    {cmd::kFileSave, {Qt::CTRL | Qt::Key_S, {}}},
+    {cmd::kEditPaste, {Qt::CTRL | Qt::Key_V, Qt::SHIFT | Qt::Key_Insert}},
+    {cmd::kEditCut, {Qt::CTRL | Qt::Key_X, Qt::SHIFT | Qt::Key_Delete}},
+    {cmd::kEditUndo, {Qt::CTRL | Qt::Key_Z, Qt::ALT | Qt::Key_Backspace}},
+    {cmd::kHelpContents, {QKeyCombination(Qt::Key_F1), {}}},
+    {cmd::kNextPane, {QKeyCombination(Qt::Key_F6), {}}},
+    {cmd::kPreviousPane, {Qt::SHIFT | Qt::Key_F6, {}}},
+};
+
+// The tool bar's sixteen slots; 0 is a gap.
+constexpr int kToolBarSlots[] = {
+    cmd::kFileNew,
+    cmd::kFileOpen,
+    cmd::kFileSave,
+    0,
+    cmd::kEditCut,
+    cmd::kEditCopy,
+    cmd::kEditPaste,
+    0,
+    cmd::kPrint,
+    0,
+    cmd::kSearch,
+    cmd::kNarrow,
+    cmd::kStop,
+    cmd::kDeleteResults,
+    0,
+    cmd::kAbout,
+};
+
+// The popup menu of the results view; 0 opens a submenu of the items that
+// follow up to the next 0 or the end, named by the text.
+struct PopupItem {
+  int command;
+  const char* text;
+  const char* submenu;
+};
+
+constexpr PopupItem kPopupItems[] = {
+    {cmd::kSearch, "検索", nullptr},
+    {cmd::kNarrow, "絞込み", nullptr},
+    {cmd::kOptions, "ｵﾌﾟｼｮﾝ", nullptr},
+    {cmd::kDuplicateCheck, "重複ﾁｪｯｸ", "編集"},
+    {cmd::kWordGroups, "単語ｸﾞﾙｰﾌﾟ編集", "編集"},
+    {cmd::kTextColor, "文字色", "色設定"},
+    {cmd::kBackColor, "背景色", "色設定"},
+    {cmd::kHelpContents, "ﾍﾙﾌﾟ", nullptr},
+};
+
+bool IsRecentFile(int command) {
+  return command >= cmd::kRecentFile1 && command < cmd::kRecentFile1 + cmd::kRecentFileCount;
+}
+
+QString ShortPath(const QString& path) {
+  if (path.size() <= kRecentNameChars) return path;
+  const QString name = QFileInfo(path).fileName();
+  const int keep = std::max(0, kRecentNameChars - static_cast<int>(name.size()) - 4);
+  return path.left(keep) + QStringLiteral("...") + u'/' + name;
+}
+
+// A menu text without its access letter, dots and keys: "検索(&S)" gives "検索".
+QString ButtonName(const QString& menuText) {
+  const qsizetype end = menuText.indexOf(QRegularExpression(QStringLiteral("[(\\t.]")));
+  return end < 0 ? menuText : menuText.left(end);
+}
+
+QLabel* NewPane(QWidget* parent, const QString& name, const QString& widest) {
+  auto* pane = new QLabel(parent);
+  pane->setObjectName(name);
+  pane->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  pane->setAlignment(Qt::AlignCenter);
+  pane->setMinimumWidth(QFontMetrics(pane->font()).horizontalAdvance(widest) + 8);
+  return pane;
+}
+
+}  // namespace
+
+CMainFrame::CMainFrame(CNarudicApplication& application)
+    : m_application(application), m_mdiArea(new QMdiArea(this)) {
+  setObjectName(QStringLiteral("mainFrame"));
+  setWindowIcon(ApplicationIcon());
+  m_mdiArea->setObjectName(QStringLiteral("mdiArea"));
+  m_mdiArea->setBackground(QColor(128, 128, 128));
+  setCentralWidget(m_mdiArea);
+  connect(m_mdiArea, &QMdiArea::subWindowActivated, this, [this] {
+    UpdateCommandUi();
+    UpdateTitle();
+  });
+  CreateActions();
+  CreateMenus();
+  CreatePopupMenu();
+  UpdateTitle();
+  qApp->installEventFilter(this);
+}
+
+CMainFrame::~CMainFrame() {
+  qApp->removeEventFilter(this);
+  m_application.DocTemplate().SetMainFrame(nullptr);
+}
+
+QString CMainFrame::IdleText() {
+  return QStringLiteral("がんばろう! KOBE");
+}
+
+QAction* CMainFrame::MakeAction(int command, const QString& text) {
+  auto* action = new QAction(text, this);
+  action->setObjectName(QString::number(command));
+  action->setStatusTip(QString::fromUtf8(cmd::PromptOf(command).data(),
+                                         static_cast<int>(cmd::PromptOf(command).size())));
+  connect(action, &QAction::triggered, this, [this, command] { OnCommand(command); });
+  return action;
+}
+
+void CMainFrame::CreateActions() {
+  for (const CommandText& entry : kMenuTexts) {
+    QAction* action = MakeAction(entry.command, QString::fromUtf8(entry.text));
+    m_actions[entry.command] = action;
+    addAction(action);  // the keys work whichever menu bar is shown
+  }
+  for (const Accelerator& accelerator : kAccelerators) {
+    QList<QKeySequence> keys;
+    for (QKeyCombination combination : accelerator.keys) {
+      if (combination.key() != Qt::Key_unknown) keys << QKeySequence(combination);
+    }
+    QAction* action = m_actions.at(accelerator.command);
+    action->setShortcuts(keys);
+    QtFrontEnd::MarkAccelerator(action);
+  }
+  m_actions.at(cmd::kToolBar)->setCheckable(true);
+  m_actions.at(cmd::kStatusBar)->setCheckable(true);
+  m_noRecentFiles = new QAction(QStringLiteral("以前開いたファイル"), this);
+  m_noRecentFiles->setEnabled(false);
+}
+
+QMenu* CMainFrame::NewMenu(const QString& title) {
+  auto* menu = new QMenu(title, this);
+  connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandUi);
+  return menu;
+}
+
+void CMainFrame::AddRecentFiles(QMenu* menu) {
+  menu->addAction(m_noRecentFiles);
+  for (int i = 0; i < cmd::kRecentFileCount; ++i)
+    menu->addAction(m_actions.at(cmd::kRecentFile1 + i));
+}
+
+void CMainFrame::CreateMenus() {
+  auto add = [this](QMenu* menu, std::initializer_list<int> commands) {
+    for (int command : commands) {
+      if (command == 0) {
+        menu->addSeparator();
+      } else if (IsRecentFile(command)) {
+        AddRecentFiles(menu);
+      } else {
+        menu->addAction(m_actions.at(command));
+      }
+    }
+  };
+  menuBar()->setNativeMenuBar(false);  // the Help menu stands at the right edge
+
+  // While no results document is open.
+  QMenu* file = NewMenu(QStringLiteral("ﾌｧｲﾙ(&Fﾌ)"));
+  add(file,
+      {cmd::kFileNew, cmd::kFileOpen, 0, cmd::kPrintSetup, 0, cmd::kRecentFile1, 0, cmd::kExit});
+  QMenu* view = NewMenu(QStringLiteral("表示(&Vﾋ)"));
+  add(view, {cmd::kToolBar, cmd::kStatusBar});
+  m_noDocumentMenus = {file->menuAction(), view->menuAction()};
+
+  // While a results document is open.
+  QMenu* docFile = NewMenu(QStringLiteral("ﾌｧｲﾙ(&Fﾌ)"));
+  add(docFile, {cmd::kFileNew, cmd::kFileOpen, cmd::kFileClose, cmd::kFileSave, cmd::kFileSaveAs, 0,
+                cmd::kPrint, cmd::kPrintPreview, cmd::kPrintSetup, 0, cmd::kEditor, 0,
+                cmd::kRecentFile1, 0, cmd::kExit});
+  QMenu* edit = NewMenu(QStringLiteral("編集(&Eｼ)"));
+  add(edit,
+      {cmd::kEditUndo, 0, cmd::kEditCut, cmd::kEditCopy, cmd::kEditPaste, 0, cmd::kDeleteResults,
+       cmd::kStop, cmd::kDuplicateCheck, cmd::kSort, 0, cmd::kWordGroups});
+  QMenu* options = NewMenu(QStringLiteral("ｵﾌﾟｼｮﾝ(&O)"));
+  add(options, {cmd::kOptions, cmd::kEditOptions});
+  QMenu* colors = NewMenu(QStringLiteral("色指定"));
+  add(colors,
+      {cmd::kTextColor, cmd::kBackColor, cmd::kHighlightTextColor, cmd::kHighlightBackColor});
+  options->addMenu(colors);
+  QMenu* docView = NewMenu(QStringLiteral("表示(&Vﾋ)"));
+  add(docView, {cmd::kToolBar, cmd::kStatusBar});
+  m_windowMenu = NewMenu(QStringLiteral("ｳｨﾝﾄﾞｳ(&Wｳ)"));
+  add(m_windowMenu, {cmd::kWindowNew, cmd::kWindowCascade, cmd::kWindowTile, cmd::kWindowArrange});
+  connect(m_windowMenu, &QMenu::aboutToShow, this, &CMainFrame::UpdateWindowList);
+  m_documentMenus = {docFile->menuAction(),      edit->menuAction(),    m_actions.at(cmd::kSearch),
+                     m_actions.at(cmd::kNarrow), options->menuAction(), docView->menuAction(),
+                     m_windowMenu->menuAction()};
+
+  // Help, at the right of both menu bars.
+  auto* helpBar = new QMenuBar(this);
+  helpBar->setObjectName(QStringLiteral("helpMenuBar"));
+  helpBar->setNativeMenuBar(false);
+  QMenu* help = NewMenu(QStringLiteral("ﾍﾙﾌﾟ(&Hﾍ)"));
+  add(help, {cmd::kHelpContents, cmd::kAbout});
+  helpBar->addMenu(help);
+  menuBar()->setCornerWidget(helpBar, Qt::TopRightCorner);
+
+  menuBar()->addActions(m_noDocumentMenus);
+}
+
+void CMainFrame::CreatePopupMenu() {
+  m_popup = new QMenu(this);
+  m_popup->setObjectName(QStringLiteral("112"));
+  std::map<std::string_view, QMenu*> submenus;
+  for (const PopupItem& item : kPopupItems) {
+    QMenu* menu = m_popup;
+    if (item.submenu != nullptr) {
+      QMenu*& submenu = submenus[item.submenu];
+      if (submenu == nullptr) submenu = m_popup->addMenu(QString::fromUtf8(item.submenu));
+      menu = submenu;
+    }
+    QAction* action = MakeAction(item.command, QString::fromUtf8(item.text));
+    menu->addAction(action);
+    m_popupActions[item.command] = action;
+  }
+}
+
+void CMainFrame::ShowPopupMenu(QPoint globalPos) {
+  for (const auto& [command, action] : m_popupActions)
+    action->setEnabled(IsCommandEnabled(command));
+  m_popup->popup(globalPos);
+}
+
+bool CMainFrame::CreateToolBar() {
+  auto* toolBar = new QToolBar(QStringLiteral("ツールバー"), this);
+  toolBar->setObjectName(QString::number(cmd::kToolBar));
+  toolBar->setMovable(false);
+  toolBar->setFloatable(false);
+  toolBar->setIconSize(QSize(16, 15));
+  toolBar->toggleViewAction()->setVisible(false);
+  for (int command : kToolBarSlots) {
+    if (command == 0) {
+      toolBar->addSeparator();
+      continue;
+    }
+    QAction* action = m_actions.at(command);
+    action->setIcon(ToolBarIcon(command));
+    action->setIconVisibleInMenu(false);
+    action->setToolTip(ButtonName(action->text()));
+    toolBar->addAction(action);
+  }
+  addToolBar(Qt::TopToolBarArea, toolBar);
+  QAction* toggle = m_actions.at(cmd::kToolBar);
+  toggle->setChecked(true);
+  connect(toggle, &QAction::toggled, toolBar, &QToolBar::setVisible);
+  return true;
+}
+
+bool CMainFrame::CreateStatusBar() {
+  QStatusBar* bar = statusBar();
+  bar->setObjectName(QString::number(cmd::kStatusBar));
+  m_messagePane = new QLabel(IdleText(), bar);
+  m_messagePane->setObjectName(QStringLiteral("messagePane"));
+  bar->addWidget(m_messagePane, 1);
+  m_kana = NewPane(bar, QStringLiteral("indicatorKana"), QStringLiteral("KANA"));
+  m_caps = NewPane(bar, QStringLiteral("indicatorCaps"), QStringLiteral("CAP"));
+  m_num = NewPane(bar, QStringLiteral("indicatorNum"), QStringLiteral("NUM"));
+  m_scroll = NewPane(bar, QStringLiteral("indicatorScroll"), QStringLiteral("SCRL"));
+  for (QLabel* pane : {m_kana, m_caps, m_num, m_scroll}) bar->addPermanentWidget(pane);
+  QAction* toggle = m_actions.at(cmd::kStatusBar);
+  toggle->setChecked(true);
+  connect(toggle, &QAction::toggled, bar, &QStatusBar::setVisible);
+  UpdateLockIndicators();
+  return true;
+}
+
+void CMainFrame::UpdateLockIndicators() {
+  if (m_kana == nullptr) return;
+  const LockKeys keys = CurrentLockKeys();
+  m_kana->setText(keys.kana ? QStringLiteral("KANA") : QString());
+  m_caps->setText(keys.caps ? QStringLiteral("CAP") : QString());
+  m_num->setText(keys.num ? QStringLiteral("NUM") : QString());
+  m_scroll->setText(keys.scroll ? QStringLiteral("SCRL") : QString());
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+  // The indicators follow the lock keys as they are pressed, and whatever
+  // happened to them while the program was in the background.
+  if (event->type() == QEvent::KeyRelease ||
+      (event->type() == QEvent::WindowActivate && watched == this)) {
+    UpdateLockIndicators();
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void CMainFrame::ApplyWindowPlacement() {
+  CNarudicApp& app = m_application.App();
+  if (app.GetProfileInt(kPlacementSection, "Save", 0) != 1) {
+    resize(800, 560);  // the window system chooses the place
+    return;
+  }
+  // Only the normal rectangle has a meaning here: the program is always shown
+  // in its normal state at start, which wins over a stored show state.
+  const int left = app.GetProfileInt(kPlacementSection, "NormPosL", 0);
+  const int top = app.GetProfileInt(kPlacementSection, "NormPosT", 0);
+  const int right = app.GetProfileInt(kPlacementSection, "NormPosR", 500);
+  const int bottom = app.GetProfileInt(kPlacementSection, "NormPosB", 350);
+  QRect rect(left, top, std::max(kMinimumWidth, right - left),
+             std::max(kMinimumHeight, bottom - top));
+  // A stored place that lies off every screen is brought back onto the screen.
+  const QScreen* screen = QGuiApplication::screenAt(rect.center());
+  if (screen == nullptr && QGuiApplication::primaryScreen() != nullptr) {
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    rect.moveTopLeft(available.topLeft());
+  }
+  move(rect.topLeft());  // the window's outer corner, as the stored rectangle has it
+  resize(rect.size());
+}
+
+bool CMainFrame::Create() {
+  if (!CreateToolBar() || !CreateStatusBar()) return false;
+  ApplyWindowPlacement();
+  UpdateCommandUi();
+  return true;
+}
+
+void CMainFrame::AddChildFrame(CChildFrame* frame) {
+  m_mdiArea->addSubWindow(frame);
+  CNarudicView* view = &frame->View();
+  connect(view, &CNarudicView::DocumentChanged, this, &CMainFrame::UpdateCommandUi);
+  connect(view, &CNarudicView::TitleChanged, this, &CMainFrame::UpdateTitle);
+  connect(view, &CNarudicView::PopupMenuRequested, this, &CMainFrame::ShowPopupMenu);
+  frame->resize(m_mdiArea->size() * 3 / 4);
+  frame->show();
+  m_mdiArea->setActiveSubWindow(frame);
+  OnDocumentsChanged();
+}
+
+CNarudicView* CMainFrame::ActiveView() const {
+  auto* frame = qobject_cast<CChildFrame*>(m_mdiArea->activeSubWindow());
+  return frame != nullptr && frame->HasView() ? &frame->View() : nullptr;
+}
+
+CNarudicDoc* CMainFrame::ActiveDocument() const {
+  CNarudicView* view = ActiveView();
+  return view != nullptr ? &view->GetDocument() : nullptr;
+}
+
+QAction* CMainFrame::Action(int command) const {
+  const auto found = m_actions.find(command);
+  return found != m_actions.end() ? found->second : nullptr;
+}
+
+bool CMainFrame::IsCommandEnabled(int command) const {
+  CNarudicView* view = ActiveView();
+  const qsizetype windows = m_mdiArea->subWindowList().size();
+  if (IsRecentFile(command)) {
+    return static_cast<size_t>(command - cmd::kRecentFile1) <
+           m_application.RecentFiles().Paths().size();
+  }
+  switch (command) {
+    case cmd::kFileNew:
+    case cmd::kPrintSetup:
+    case cmd::kExit:
+    case cmd::kAbout:
+    case cmd::kHelpContents:
+    case cmd::kToolBar:
+    case cmd::kStatusBar:
+      return true;
+    case cmd::kFileClose:
+    case cmd::kWindowNew:
+      return view != nullptr;
+    case cmd::kFileSave:
+    case cmd::kFileSaveAs:
+      return view != nullptr && view->IsCommandEnabled(command);
+    case cmd::kWindowCascade:
+    case cmd::kWindowTile:
+    case cmd::kWindowArrange:
+      return windows > 0;
+    case cmd::kNextPane:
+    case cmd::kPreviousPane:
+      return windows > 1;
+    default:
+      // Open, Cut, Paste and Undo have no handler and stay disabled; the rest
+      // are the view's.
+      return view != nullptr && view->HandlesCommand(command) && view->IsCommandEnabled(command);
+  }
+}
+
+void CMainFrame::UpdateCommandUi() {
+  for (const auto& [command, action] : m_actions) action->setEnabled(IsCommandEnabled(command));
+  UpdateRecentFileActions();
+}
+
+void CMainFrame::UpdateRecentFileActions() {
+  const std::vector<std::string>& paths = m_application.RecentFiles().Paths();
+  m_noRecentFiles->setVisible(paths.empty());
+  for (int i = 0; i < cmd::kRecentFileCount; ++i) {
+    QAction* action = m_actions.at(cmd::kRecentFile1 + i);
+    const bool used = static_cast<size_t>(i) < paths.size();
+    action->setVisible(used);
+    if (used) {
+      action->setText(u'&' + QString::number(i + 1) + u' ' +
+                      ShortPath(QString::fromStdString(paths[i])));
+    }
+  }
+}
+
+void CMainFrame::UpdateWindowList() {
+  for (QAction* action : m_windowListActions) delete action;
+  m_windowListActions.clear();
+  const QList<QMdiSubWindow*> windows = m_mdiArea->subWindowList(QMdiArea::CreationOrder);
+  if (windows.isEmpty()) return;
+  m_windowListActions << m_windowMenu->addSeparator();
+  for (qsizetype i = 0; i < windows.size(); ++i) {
+    QMdiSubWindow* window = windows[i];
+    QAction* action =
+        m_windowMenu->addAction(u'&' + QString::number(i + 1) + u' ' + window->windowTitle());
+    action->setCheckable(true);
+    action->setChecked(window == m_mdiArea->activeSubWindow());
+    connect(action, &QAction::triggered, m_mdiArea,
+            [this, window] { m_mdiArea->setActiveSubWindow(window); });
+    m_windowListActions << action;
+  }
+}
+
+void CMainFrame::OnDocumentsChanged() {
+  UpdateMenuBar();
+  UpdateCommandUi();
+  UpdateTitle();
+}
+
+void CMainFrame::UpdateMenuBar() {
+  const bool documents = !m_application.DocTemplate().Documents().empty();
+  if (documents == m_showingDocumentMenus) return;
+  m_showingDocumentMenus = documents;
+  menuBar()->clear();
+  menuBar()->addActions(documents ? m_documentMenus : m_noDocumentMenus);
+}
+
+void CMainFrame::UpdateTitle() {
+  const CNarudicDoc* doc = ActiveDocument();
+  setWindowTitle(doc != nullptr
+                     ? kFrameTitle + QStringLiteral(" - ") + QString::fromStdString(doc->GetTitle())
+                     : kFrameTitle);
+}
+
+void CMainFrame::OnCommand(int command) {
+  if (!IsCommandEnabled(command)) return;
+  CDocTemplate& docTemplate = m_application.DocTemplate();
+  CNarudicView* view = ActiveView();
+  if (IsRecentFile(command)) {
+    m_application.OnOpenRecentFile(command - cmd::kRecentFile1);
+    return;
+  }
+  switch (command) {
+    case cmd::kFileNew:
+      m_application.OnFileNew();
+      break;
+    case cmd::kFileClose:
+      m_mdiArea->activeSubWindow()->close();
+      break;
+    case cmd::kFileSave:
+    case cmd::kFileSaveAs:
+      docTemplate.SaveDocument(view->GetDocument(), command == cmd::kFileSaveAs);
+      break;
+    case cmd::kPrintSetup:
+      m_application.OnPrintSetup();
+      break;
+    case cmd::kExit:
+      close();
+      break;
+    case cmd::kAbout:
+      m_application.OnAbout();
+      break;
+    case cmd::kHelpContents:
+      m_application.OnHelpContents();
+      break;
+    case cmd::kWindowNew:
+      docTemplate.CreateNewFrame(view->GetDocument());
+      break;
+    case cmd::kWindowCascade:
+      m_mdiArea->cascadeSubWindows();
+      break;
+    case cmd::kWindowTile:
+      TileHorizontally();
+      break;
+    case cmd::kWindowArrange:
+      ArrangeIcons();
+      break;
+    case cmd::kNextPane:
+      m_mdiArea->activateNextSubWindow();
+      break;
+    case cmd::kPreviousPane:
+      m_mdiArea->activatePreviousSubWindow();
+      break;
+    case cmd::kToolBar:
+    case cmd::kStatusBar:
+      break;  // the actions' own toggles show and hide the bars
+    default:
+      view->OnCommand(command);
+      break;
+  }
+  UpdateCommandUi();
+}
+
+void CMainFrame::TileHorizontally() {
+  // One window above the other, each as wide as the frame.
+  QList<QMdiSubWindow*> windows;
+  for (QMdiSubWindow* window : m_mdiArea->subWindowList(QMdiArea::CreationOrder)) {
+    if (!window->isMinimized()) windows << window;
+  }
+  if (windows.isEmpty()) return;
+  const QRect area = m_mdiArea->viewport()->rect();
+  const int height = area.height() / static_cast<int>(windows.size());
+  for (qsizetype i = 0; i < windows.size(); ++i) {
+    windows[i]->showNormal();
+    windows[i]->setGeometry(0, static_cast<int>(i) * height, area.width(), height);
+  }
+}
+
+void CMainFrame::ArrangeIcons() {
+  // The minimised windows in a row along the bottom edge.
+  const QRect area = m_mdiArea->viewport()->rect();
+  int x = 0;
+  int y = area.bottom() + 1;
+  for (QMdiSubWindow* window : m_mdiArea->subWindowList(QMdiArea::CreationOrder)) {
+    if (!window->isMinimized()) continue;
+    if (x > 0 && x + window->width() > area.width()) {
+      x = 0;
+      y -= window->height();
+    }
+    window->move(x, y - window->height());
+    x += window->width();
+  }
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+  // A running search has its document on the call stack; the documents close
+  // once it has finished.
+  CDocTemplate& docTemplate = m_application.DocTemplate();
+  if (m_application.App().m_busy == 1 || !docTemplate.SaveAllModified()) {
+    event->ignore();
+    return;
+  }
+  docTemplate.CloseAllDocuments();
+  m_application.ExitInstance();
+  event->accept();
+}

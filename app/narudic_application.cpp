@@ -1,0 +1,124 @@
+#include "app/narudic_application.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QPageSetupDialog>
+#include <QPalette>
+#include <QPrinter>
+#include <QStandardPaths>
+
+#include "app/about_dialog.h"
+#include "app/commands.h"
+#include "app/help_window.h"
+#include "app/main_frame.h"
+#include "app/qt_front_end.h"
+#include "engine/narudic_doc.h"
+
+namespace {
+
+FrontEnd& ChooseFrontEnd(FrontEnd* given, std::unique_ptr<QtFrontEnd>& own) {
+  if (given != nullptr) return *given;
+  own = std::make_unique<QtFrontEnd>();
+  return *own;
+}
+
+// Dialogs in light grey with black text.
+void SetDialogBkColor() {
+  QPalette palette = QApplication::palette();
+  palette.setColor(QPalette::Window, QColor(192, 192, 192));
+  palette.setColor(QPalette::WindowText, QColor(0, 0, 0));
+  QApplication::setPalette(palette, "QDialog");
+}
+
+const QString kHelpIndex = QStringLiteral("index.html");
+
+}  // namespace
+
+CNarudicApplication::CNarudicApplication(ApplicationSetup setup)
+    : m_setup(std::move(setup)),
+      m_profile(m_setup.settingsPath),
+      m_app(m_profile, ChooseFrontEnd(m_setup.frontEnd, m_qtFrontEnd)),
+      m_recentFiles(cmd::kRecentFileCount),
+      m_template(m_app, m_recentFiles) {}
+
+CNarudicApplication::~CNarudicApplication() {
+  delete m_help;
+  // The documents go with their windows, before the frame and the core.
+  m_template.CloseAllDocuments();
+  m_frame.reset();
+}
+
+bool CNarudicApplication::InitInstance() {
+  if (!m_lock.Acquire(m_setup.lockDirectory, m_setup.settingsPath)) return false;
+  SetDialogBkColor();
+  m_recentFiles.ReadList(m_app);
+  m_frame = std::make_unique<CMainFrame>(*this);
+  m_template.SetMainFrame(m_frame.get());
+  if (!m_frame->Create()) return false;
+  m_frame->show();
+  m_app.LoadHistories();
+  OnFileNew();
+  return true;
+}
+
+void CNarudicApplication::ExitInstance() {
+  m_recentFiles.WriteList(m_app);
+}
+
+QPrinter& CNarudicApplication::Printer() {
+  if (!m_printer) m_printer = std::make_unique<QPrinter>();
+  return *m_printer;
+}
+
+CNarudicDoc* CNarudicApplication::OnFileNew() {
+  return m_template.OpenNewDocument();
+}
+
+CNarudicDoc* CNarudicApplication::OnOpenRecentFile(int index) {
+  const std::vector<std::string>& paths = m_recentFiles.Paths();
+  if (index < 0 || static_cast<size_t>(index) >= paths.size()) return nullptr;
+  CNarudicDoc* doc = m_template.OpenDocumentFile(paths[index]);
+  if (doc == nullptr) m_recentFiles.Remove(static_cast<size_t>(index));
+  if (m_frame) m_frame->UpdateCommandUi();
+  return doc;
+}
+
+void CNarudicApplication::OnPrintSetup() {
+  QPageSetupDialog dialog(&Printer(), m_frame.get());
+  dialog.exec();
+}
+
+void CNarudicApplication::OnAbout() {
+  CAboutDlg dialog(m_frame.get());
+  dialog.exec();
+}
+
+QString CNarudicApplication::HelpDirectory() const {
+  QStringList candidates;
+  if (!m_setup.helpDirectory.isEmpty()) {
+    candidates << m_setup.helpDirectory;
+  } else {
+    candidates << QCoreApplication::applicationDirPath() +
+                      QStringLiteral("/../share/wordprobe/help");
+    for (const QString& data :
+         QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation)) {
+      candidates << data + QStringLiteral("/wordprobe/help");
+    }
+  }
+  for (const QString& candidate : candidates) {
+    if (QFileInfo::exists(candidate + u'/' + kHelpIndex)) return QDir(candidate).absolutePath();
+  }
+  return {};
+}
+
+void CNarudicApplication::OnHelpContents() {
+  const QString folder = HelpDirectory();
+  if (folder.isEmpty()) {
+    m_app.Complain("ヘルプのページが見つかりません。");
+    return;
+  }
+  if (!m_help) m_help = new HelpWindow(folder + u'/' + kHelpIndex);
+  m_help->ShowContents();
+}

@@ -1,0 +1,90 @@
+#include "app/qt_front_end.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QEvent>
+#include <QMessageBox>
+#include <QPushButton>
+#include <vector>
+
+namespace {
+
+constexpr int kPumpIntervalMs = 10;
+constexpr char kAcceleratorProperty[] = "wordprobeAccelerator";
+
+}  // namespace
+
+QtFrontEnd::QtFrontEnd() {
+  qApp->installEventFilter(this);
+}
+
+QtFrontEnd::~QtFrontEnd() {
+  if (qApp) qApp->removeEventFilter(this);
+}
+
+void QtFrontEnd::Beep() {
+  QApplication::beep();
+}
+
+MsgAnswer QtFrontEnd::MessageBox(std::string_view text, std::string_view caption,
+                                 MsgButtons buttons) {
+  QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(caption.data(), caption.size()),
+                  QString::fromUtf8(text.data(), text.size()), QMessageBox::NoButton,
+                  QApplication::activeWindow());
+  struct Choice {
+    QMessageBox::StandardButton button;
+    const char* text;
+    MsgAnswer answer;
+  };
+  static constexpr Choice kOk{QMessageBox::Ok, "OK", MsgAnswer::Ok};
+  static constexpr Choice kCancel{QMessageBox::Cancel, "ｷｬﾝｾﾙ", MsgAnswer::Cancel};
+  static constexpr Choice kYes{QMessageBox::Yes, "はい(&Y)", MsgAnswer::Yes};
+  static constexpr Choice kNo{QMessageBox::No, "いいえ(&N)", MsgAnswer::No};
+  std::vector<Choice> choices;
+  switch (buttons) {
+    case MsgButtons::Ok:
+      choices = {kOk};
+      break;
+    case MsgButtons::OkCancel:
+      choices = {kOk, kCancel};
+      break;
+    case MsgButtons::YesNo:
+      choices = {kYes, kNo};
+      break;
+    case MsgButtons::YesNoCancel:
+      choices = {kYes, kNo, kCancel};
+      break;
+  }
+  for (const Choice& choice : choices) {
+    box.addButton(choice.button)->setText(QString::fromUtf8(choice.text));
+  }
+  box.setDefaultButton(choices.front().button);
+  // Escape, or closing the box, answers as its last button would: Cancel, No or OK.
+  box.setEscapeButton(choices.back().button);
+  box.exec();
+  for (const Choice& choice : choices) {
+    if (box.clickedButton() == box.button(choice.button)) return choice.answer;
+  }
+  return choices.back().answer;
+}
+
+void QtFrontEnd::PumpOneMessage() {
+  if (m_sincePump.isValid() && !m_sincePump.hasExpired(kPumpIntervalMs)) return;
+  ++m_pumping;
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  --m_pumping;
+  m_sincePump.start();
+}
+
+void QtFrontEnd::MarkAccelerator(QAction* action) {
+  action->setProperty(kAcceleratorProperty, true);
+}
+
+bool QtFrontEnd::eventFilter(QObject* watched, QEvent* event) {
+  // Events taken by the pump do not pass through the accelerator table.
+  if (m_pumping > 0 && event->type() == QEvent::Shortcut &&
+      watched->property(kAcceleratorProperty).toBool()) {
+    return true;
+  }
+  return QObject::eventFilter(watched, event);
+}

@@ -1,0 +1,494 @@
+#include "view/narudic_view.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyleHints>
+#include <QTextLayout>
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <utility>
+#include <vector>
+
+#include "app/commands.h"
+#include "dialogs/cp932_edit.h"
+#include "dialogs/search_dlg.h"
+#include "engine/narudic_app.h"
+#include "engine/narudic_doc.h"
+#include "engine/settings_names.h"
+#include "platform/cp932.h"
+#include "platform/number_text.h"
+#include "view/clicked_word.h"
+
+namespace {
+
+constexpr char kEsc = '\x1b';
+constexpr int kMaxFontPixels = 400;  // a stored height beyond this is not a text font
+
+// The text of an entry as the view shows it: without its line end.
+std::string_view ShownText(const std::string& entry) {
+  std::string_view text = entry;
+  if (text.size() >= 2 && text.substr(text.size() - 2) == "\r\n") text.remove_suffix(2);
+  return text;
+}
+
+QColor ToQColor(COLORREF colour) {
+  return QColor(GetRValue(colour), GetGValue(colour), GetBValue(colour));
+}
+
+QFont BuildFont(const LOGFONT& logFont) {
+  const QString face = ToQString(logFont.faceName);
+  QFont font = !face.isEmpty() && QFontDatabase::hasFamily(face)
+                   ? QFont(face)
+                   : QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  if (logFont.height != 0) {
+    font.setPixelSize(std::clamp(
+        std::abs(std::clamp(logFont.height, -kMaxFontPixels, kMaxFontPixels)), 1, kMaxFontPixels));
+  }
+  if (logFont.weight > 0) font.setWeight(QFont::Weight(std::clamp(logFont.weight, 1, 1000)));
+  font.setItalic(logFont.italic != 0);
+  font.setUnderline(logFont.underline != 0);
+  font.setStrikeOut(logFont.strikeOut != 0);
+  return font;
+}
+
+// An entry's characters as one Unicode text, with the byte each character
+// starts at, for measuring where a click falls.
+struct MappedText {
+  QString text;
+  std::vector<size_t> byteOf;  // byteOf[i]: first byte of text[i]
+};
+
+MappedText MapText(std::string_view bytes, bool dropEsc) {
+  MappedText mapped;
+  for (size_t i = 0; i < bytes.size();) {
+    const size_t length =
+        IsLeadByte(static_cast<unsigned char>(bytes[i])) && i + 1 < bytes.size() ? 2 : 1;
+    if (!(dropEsc && bytes[i] == kEsc)) {
+      const QString character = ToQString(bytes.substr(i, length));
+      for (QChar unit : character) {
+        mapped.text += unit;
+        mapped.byteOf.push_back(i);
+      }
+    }
+    i += length;
+  }
+  return mapped;
+}
+
+// The byte under x in a laid-out line; the last byte of the entry (its line
+// end) when x lies beyond the text.
+size_t ByteAt(const MappedText& mapped, const QTextLine& line, qreal x, size_t entryLength) {
+  if (x >= line.x() + line.naturalTextWidth()) return entryLength - 1;
+  const int cursor = line.xToCursor(x, QTextLine::CursorOnCharacter);
+  if (cursor < 0 || static_cast<size_t>(cursor) >= mapped.byteOf.size()) return entryLength - 1;
+  return mapped.byteOf[cursor];
+}
+
+// Lays text out in lines of at most width pixels, broken at word breaks.
+qreal LayOutWrapped(QTextLayout& layout, qreal width) {
+  QTextOption option;
+  option.setWrapMode(QTextOption::WordWrap);
+  layout.setTextOption(option);
+  qreal height = 0;
+  layout.beginLayout();
+  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    line.setLineWidth(width);
+    line.setPosition(QPointF(0, height));
+    height += line.height();
+  }
+  layout.endLayout();
+  return height;
+}
+
+int ClampToInt(long long value) {
+  return static_cast<int>(std::clamp<long long>(value, 0, INT_MAX));
+}
+
+}  // namespace
+
+CNarudicView::CNarudicView(CNarudicApp& app, CNarudicDoc& doc, QWidget* parent)
+    : QAbstractScrollArea(parent), m_app(app), m_doc(doc) {
+  viewport()->setAttribute(Qt::WA_OpaquePaintEvent);  // every paint fills its background
+  m_doc.AddView(this);
+  ReadDrawMode();
+  LoadDrawingSettings();
+  // The first update: an empty extent, scrolled to the top-left corner.
+  UpdateScrollBars();
+  ScrollTo(QPoint(0, 0));
+}
+
+CNarudicView::~CNarudicView() {
+  m_doc.RemoveView(this);
+}
+
+void CNarudicView::OnUpdate(CDocument& /*doc*/) {
+  UpdateScrollBars();
+  viewport()->update();
+  emit DocumentChanged();
+}
+
+void CNarudicView::OnTitleChanged(CDocument& /*doc*/) {
+  emit TitleChanged();
+}
+
+void CNarudicView::ReadDrawMode() {
+  m_drawMode = m_app.GetProfileInt(section::kOptions, "DrawText", 0);
+}
+
+bool CNarudicView::LoadDrawingSettings() {
+  m_colors = LoadViewColors(m_app);
+  LOGFONT logFont;
+  COLORREF fontColour = 0;  // the view draws in the text colour, not the font's
+  const bool stored = CFontSetting(m_app).Load(kFontSection, kTextFontPrefix, logFont, fontColour);
+  if (stored == m_haveLogFont && (!stored || logFont == m_logFont) && m_lineHeight != 0) {
+    return false;
+  }
+  m_haveLogFont = stored;
+  m_logFont = logFont;
+  m_font = BuildFont(logFont);
+  UpdateMetrics();
+  return true;
+}
+
+void CNarudicView::UpdateMetrics() {
+  const QFontMetrics metrics(m_font);
+  m_charHeight = metrics.height();
+  m_charWidth = std::max(1, metrics.averageCharWidth());
+  m_lineGap = m_charHeight / 13 + 1;
+  m_lineHeight = m_charHeight + m_lineGap;
+}
+
+int CNarudicView::StoredColumnCount() const {
+  return ParseDecimal(m_app.GetProfileString(section::kOptions, "Column", "70"));
+}
+
+int CNarudicView::ColumnCount() const {
+  const int columns = StoredColumnCount();
+  return columns > 0 ? columns : viewport()->width() / m_charWidth;
+}
+
+QPoint CNarudicView::ScrollPosition() const {
+  return QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value());
+}
+
+void CNarudicView::ScrollTo(QPoint position) {
+  horizontalScrollBar()->setValue(position.x());
+  verticalScrollBar()->setValue(position.y());
+}
+
+void CNarudicView::UpdateScrollBars() {
+  const long long count = static_cast<long long>(m_doc.Results().GetCount());
+  const QSize page = viewport()->size();
+  if (count == 0) {
+    m_totalSize = QSize(0, 0);
+  } else if (m_drawMode == 1) {
+    // Rows below the first one drawn take their wrapped height, so the extent
+    // lets the last entry come up to the top of the window.
+    m_totalSize =
+        QSize(ClampToInt(static_cast<long long>(std::max(0, StoredColumnCount())) * m_charWidth),
+              ClampToInt(m_lineHeight * (count - 1) + page.height()));
+  } else {
+    const long long longest = std::max(0, m_doc.Results().GetMaxLength());
+    m_totalSize = QSize(ClampToInt(m_charWidth * longest + 20), ClampToInt(m_lineHeight * count));
+  }
+  QScrollBar* horizontal = horizontalScrollBar();
+  horizontal->setRange(0, std::max(0, m_totalSize.width() - page.width()));
+  horizontal->setPageStep(std::max(1, page.width()));
+  horizontal->setSingleStep(m_charWidth);
+  QScrollBar* vertical = verticalScrollBar();
+  vertical->setRange(0, std::max(0, m_totalSize.height() - page.height()));
+  vertical->setPageStep(std::max(m_lineHeight, page.height() - m_lineHeight));
+  vertical->setSingleStep(m_lineHeight);
+}
+
+void CNarudicView::resizeEvent(QResizeEvent* /*event*/) {
+  UpdateScrollBars();
+}
+
+void CNarudicView::paintEvent(QPaintEvent* event) {
+  if (LoadDrawingSettings()) UpdateScrollBars();  // rows have a new height
+  QPainter painter(viewport());
+  painter.fillRect(event->rect(), ToQColor(m_colors.back));
+  painter.setFont(m_font);
+
+  const size_t count = m_doc.Results().GetCount();
+  const QPoint scroll = ScrollPosition();
+  const size_t first = static_cast<size_t>(scroll.y() / m_lineHeight);
+  if (first >= count) return;
+  const size_t rows = static_cast<size_t>(viewport()->height() / m_lineHeight + 2);
+  const int y = static_cast<int>(static_cast<long long>(m_lineHeight) * first + 1 - scroll.y());
+  painter.translate(-scroll.x(), 0);
+  if (DrawTextMode()) {
+    DrawWrappedRows(painter, first, rows, y);
+  } else {
+    DrawTextOutRows(painter, first, rows, y);
+  }
+}
+
+void CNarudicView::DrawTextOutRows(QPainter& painter, size_t first, size_t rows, int y) {
+  const QFontMetrics metrics(m_font);
+  const QColor highlightBack = ToQColor(m_colors.highlightBack);
+  const QColor text = ToQColor(m_colors.text);
+  const QColor highlightText = ToQColor(m_colors.highlightText);
+  const int right = viewport()->width() + horizontalScrollBar()->value();
+  const CResultList& results = m_doc.Results();
+  for (size_t i = first; i < results.GetCount() && i < first + rows; ++i, y += m_lineHeight) {
+    // ESC bytes switch between the normal and the highlighted colours.
+    const std::string_view shown = ShownText(results.GetAt(i));
+    bool highlighted = false;
+    int x = 0;
+    for (size_t start = 0; x < right;) {
+      const size_t esc = shown.find(kEsc, start);
+      const QString segment = ToQString(shown.substr(
+          start, esc == std::string_view::npos ? std::string_view::npos : esc - start));
+      const int width = metrics.horizontalAdvance(segment);
+      if (highlighted) painter.fillRect(x, y, width, m_charHeight, highlightBack);
+      painter.setPen(highlighted ? highlightText : text);
+      painter.drawText(x, y + metrics.ascent(), segment);
+      x += width;
+      if (esc == std::string_view::npos) break;
+      start = esc + 1;
+      highlighted = !highlighted;
+    }
+  }
+}
+
+void CNarudicView::DrawWrappedRows(QPainter& painter, size_t first, size_t rows, int y) {
+  const QFontMetrics metrics(m_font);
+  const int columns = ColumnCount();
+  const qreal width = static_cast<qreal>(columns) * m_charWidth;
+  const int bottom = viewport()->height();
+  painter.setPen(ToQColor(m_colors.text));
+  const CResultList& results = m_doc.Results();
+  for (size_t i = first; i < results.GetCount() && i < first + rows && y < bottom; ++i) {
+    const std::string_view shown = ShownText(results.GetAt(i));
+    const QString text = ToQString(shown);
+    if (shown.size() <= static_cast<size_t>(std::max(columns, 0))) {
+      painter.drawText(0, y + metrics.ascent(), text);
+      y += m_lineHeight;
+      continue;
+    }
+    QTextLayout layout(text, m_font);
+    const qreal height = LayOutWrapped(layout, width);
+    layout.draw(&painter, QPointF(0, y));
+    y += static_cast<int>(height) + m_lineGap;
+  }
+}
+
+std::optional<CNarudicView::Hit> CNarudicView::HitTest(QPoint viewportPos) {
+  LoadDrawingSettings();
+  const CResultList& results = m_doc.Results();
+  const QPoint scroll = ScrollPosition();
+  const QPoint point = viewportPos + scroll;
+  if (point.y() < 0) return std::nullopt;
+  if (!DrawTextMode()) {
+    const size_t row = static_cast<size_t>(point.y() / m_lineHeight);
+    if (row >= results.GetCount() || results.GetAt(row).empty()) return std::nullopt;
+    const std::string& entry = results.GetAt(row);
+    const MappedText mapped = MapText(ShownText(entry), true);
+    QTextLayout layout(mapped.text, m_font);
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    return Hit{row, ByteAt(mapped, line, point.x(), entry.size())};
+  }
+
+  // Wrapped rows: walk them from the first one drawn as the paint lays them out.
+  const int columns = ColumnCount();
+  const size_t first = static_cast<size_t>(scroll.y() / m_lineHeight);
+  long long y = static_cast<long long>(m_lineHeight) * first + 1;
+  for (size_t i = first; i < results.GetCount() && y <= point.y(); ++i) {
+    const std::string& entry = results.GetAt(i);
+    const std::string_view shown = ShownText(entry);
+    const MappedText mapped = MapText(shown, false);
+    QTextLayout layout(mapped.text, m_font);
+    long long height = m_lineHeight;
+    if (shown.size() <= static_cast<size_t>(std::max(columns, 0))) {
+      layout.beginLayout();
+      layout.createLine();
+      layout.endLayout();
+    } else {
+      height =
+          static_cast<long long>(LayOutWrapped(layout, static_cast<qreal>(columns) * m_charWidth)) +
+          m_lineGap;
+    }
+    if (point.y() < y + height) {
+      if (entry.empty()) return std::nullopt;
+      const qreal inside = static_cast<qreal>(point.y() - y);
+      QTextLine line = layout.lineAt(0);
+      for (int n = 0; n < layout.lineCount(); ++n) {
+        if (inside >= layout.lineAt(n).y()) line = layout.lineAt(n);
+      }
+      return Hit{i, ByteAt(mapped, line, point.x(), entry.size())};
+    }
+    y += height;
+  }
+  return std::nullopt;
+}
+
+bool CNarudicView::HandlesCommand(int command) const {
+  switch (command) {
+    case cmd::kSearch:
+    case cmd::kOptions:
+    case cmd::kDeleteResults:
+    case cmd::kStop:
+    case cmd::kEditor:
+    case cmd::kWordGroups:
+    case cmd::kDuplicateCheck:
+    case cmd::kTextColor:
+    case cmd::kBackColor:
+    case cmd::kHighlightTextColor:
+    case cmd::kHighlightBackColor:
+    case cmd::kNarrow:
+    case cmd::kSort:
+    case cmd::kEditOptions:
+    case cmd::kEditCopy:
+    case cmd::kPrint:
+    case cmd::kPrintPreview:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool CNarudicView::IsCommandEnabled(int command) const {
+  const bool hasResults = !m_doc.Results().IsEmpty();
+  switch (command) {
+    case cmd::kSearch:
+    case cmd::kStop:
+    case cmd::kTextColor:
+    case cmd::kBackColor:
+    case cmd::kHighlightTextColor:
+    case cmd::kHighlightBackColor:
+      return true;
+    case cmd::kDeleteResults:
+    case cmd::kDuplicateCheck:
+    case cmd::kFileSave:
+    case cmd::kFileSaveAs:
+      return hasResults;
+    case cmd::kSort:
+      return !m_doc.m_sorted;
+    default:
+      // Narrowing is never available; the options, editor, word-group, copy and
+      // print commands wait for their dialogs.
+      return false;
+  }
+}
+
+void CNarudicView::OnCommand(int command) {
+  if (!IsCommandEnabled(command)) return;
+  switch (command) {
+    case cmd::kSearch:
+      if (RefuseWhileBusy()) return;
+      if (RunSearchDialog(window(), m_app)) Search();
+      break;
+    case cmd::kDeleteResults:
+      if (RefuseWhileBusy()) return;
+      m_doc.DeleteResults();
+      m_doc.UpdateAllViews();
+      ScrollTo(QPoint(0, 0));
+      break;
+    case cmd::kStop:
+      m_app.m_stop = 1;
+      break;
+    case cmd::kDuplicateCheck:
+      m_doc.CheckDuplicates();
+      m_doc.UpdateAllViews();
+      break;
+    case cmd::kSort:
+      m_doc.GroupResults();
+      m_doc.UpdateAllViews();
+      break;
+    case cmd::kTextColor:
+    case cmd::kBackColor:
+    case cmd::kHighlightTextColor:
+    case cmd::kHighlightBackColor:
+      ChooseColor(command);
+      break;
+    default:
+      break;
+  }
+}
+
+void CNarudicView::Search() {
+  m_searching = true;
+  m_doc.RunSearch();
+  ReadDrawMode();
+  m_searching = false;
+  m_doc.UpdateAllViews();
+}
+
+bool CNarudicView::RefuseWhileBusy() {
+  if (m_app.m_busy != 1) return false;
+  m_app.Ui().MessageBox("作業中です。もう少しお待ちください。", kAppTitle, MsgButtons::Ok);
+  return true;
+}
+
+void CNarudicView::ChooseColor(int command) {
+  struct ColorCommand {
+    int command;
+    std::string_view key;
+    COLORREF ViewColors::*colour;
+  };
+  static constexpr ColorCommand kColorCommands[] = {
+      {cmd::kTextColor, "TxtColor", &ViewColors::text},
+      {cmd::kBackColor, "BkColor", &ViewColors::back},
+      {cmd::kHighlightTextColor, "HlTxtColor", &ViewColors::highlightText},
+      {cmd::kHighlightBackColor, "HlBkColor", &ViewColors::highlightBack},
+  };
+  const auto* entry = std::find_if(std::begin(kColorCommands), std::end(kColorCommands),
+                                   [&](const ColorCommand& c) { return c.command == command; });
+  // The dialog starts from its own colour, not the current one.
+  const QColor chosen = QColorDialog::getColor(QColor(), window(), QStringLiteral("色の設定"));
+  if (chosen.isValid()) {
+    const COLORREF colour = RGB(chosen.red(), chosen.green(), chosen.blue());
+    m_colors.*(entry->colour) = colour;
+    CColorSetting(m_app).Write(kColorSection, entry->key, colour);
+  }
+  m_doc.UpdateAllViews();
+}
+
+void CNarudicView::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::RightButton) {
+    const QPoint pos = event->position().toPoint();
+    const bool secondClick =
+        m_lastRightPress.isValid() &&
+        m_lastRightPress.elapsed() < QApplication::styleHints()->mouseDoubleClickInterval() &&
+        (pos - m_lastRightPressPos).manhattanLength() <= QApplication::startDragDistance();
+    if (secondClick) {
+      m_lastRightPress.invalidate();
+      m_lookedUpOnPress = true;
+      LookUpWordAt(pos);
+    } else {
+      m_lastRightPress.start();
+      m_lastRightPressPos = pos;
+      m_lookedUpOnPress = false;
+      emit PopupMenuRequested(event->globalPosition().toPoint());
+    }
+  }
+  QAbstractScrollArea::mousePressEvent(event);
+}
+
+void CNarudicView::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (event->button() != Qt::RightButton) {
+    QAbstractScrollArea::mouseDoubleClickEvent(event);
+    return;
+  }
+  if (std::exchange(m_lookedUpOnPress, false)) return;  // the second press looked it up
+  m_lastRightPress.invalidate();
+  LookUpWordAt(event->position().toPoint());
+}
+
+void CNarudicView::LookUpWordAt(QPoint viewportPos) {
+  const std::optional<Hit> hit = HitTest(viewportPos);
+  if (!hit) return;
+  const std::string word = ClickedWord(m_doc.Results().GetAt(hit->entry), hit->byte);
+  if (!word.empty()) m_doc.LookUpWord(word);
+}

@@ -1,0 +1,113 @@
+// The results view: one document's result list as text, one entry per row, in
+// a scrolling window. It owns nothing but its drawing state and reads the list
+// at every paint, drawing only the rows in sight, so a list of a million
+// entries scrolls as smoothly as one of ten.
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QElapsedTimer>
+#include <QFont>
+#include <QPoint>
+#include <QSize>
+#include <optional>
+#include <string>
+
+#include "engine/document.h"
+#include "view/color_setting.h"
+#include "view/font_setting.h"
+
+class CNarudicApp;
+class CNarudicDoc;
+class QPainter;
+
+class CNarudicView : public QAbstractScrollArea, public CView {
+  Q_OBJECT
+
+ public:
+  CNarudicView(CNarudicApp& app, CNarudicDoc& doc, QWidget* parent = nullptr);
+  ~CNarudicView() override;
+
+  CNarudicDoc& GetDocument() const { return m_doc; }
+
+  // CView
+  void OnUpdate(CDocument& doc) override;
+  void OnTitleChanged(CDocument& doc) override;
+
+  // The view's commands (numbers of app/commands.h) and their availability.
+  bool HandlesCommand(int command) const;
+  bool IsCommandEnabled(int command) const;
+  void OnCommand(int command);
+
+  // What the Search command does after the search dialog's OK: runs the
+  // search, painting in TextOut mode meanwhile, then re-reads the drawing mode.
+  void Search();
+  bool IsSearching() const { return m_searching; }
+
+  // Drawing state, as the last paint or update left it.
+  int LineHeight() const { return m_lineHeight; }
+  int CharWidth() const { return m_charWidth; }
+  const QFont& TextFont() const { return m_font; }
+  // The size of the document being scrolled over, in pixels.
+  QSize TotalSize() const { return m_totalSize; }
+  QPoint ScrollPosition() const;
+  void ScrollTo(QPoint position);
+
+  // The entry and byte under a point of the viewport, as the rows are drawn.
+  struct Hit {
+    size_t entry;
+    size_t byte;
+  };
+  std::optional<Hit> HitTest(QPoint viewportPos);
+
+ signals:
+  // The document's contents or title changed: availability and titles may differ.
+  void DocumentChanged();
+  void TitleChanged();
+  // A right click asks for the view's popup menu at a global position.
+  void PopupMenuRequested(QPoint globalPos);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+ private:
+  bool DrawTextMode() const { return !m_searching && m_drawMode == 1; }
+  void ReadDrawMode();
+  // Re-reads the colours and the text font record; the font and its metrics
+  // change only when the record does (the result then is true).
+  bool LoadDrawingSettings();
+  void UpdateMetrics();
+  int ColumnCount() const;  // "Options" / "Column", the window width when 0
+  int StoredColumnCount() const;
+  void UpdateScrollBars();
+
+  void DrawTextOutRows(QPainter& painter, size_t first, size_t rows, int y);
+  void DrawWrappedRows(QPainter& painter, size_t first, size_t rows, int y);
+
+  // Refuses a command while a search runs; true when it refused.
+  bool RefuseWhileBusy();
+  void ChooseColor(int command);
+  void LookUpWordAt(QPoint viewportPos);
+
+  CNarudicApp& m_app;
+  CNarudicDoc& m_doc;
+  ViewColors m_colors;
+  LOGFONT m_logFont;
+  bool m_haveLogFont = false;
+  QFont m_font;
+  int m_charHeight = 0;  // H
+  int m_charWidth = 0;   // W, the average character width
+  int m_lineGap = 0;
+  int m_lineHeight = 0;  // L = H + line gap
+  QSize m_totalSize;
+  bool m_searching = false;
+  int m_drawMode = 0;
+
+  // A right double click arrives as a second press while the popup menu of the
+  // first one is open; it looks the word up instead of opening another menu.
+  QElapsedTimer m_lastRightPress;
+  QPoint m_lastRightPressPos;
+  bool m_lookedUpOnPress = false;
+};
