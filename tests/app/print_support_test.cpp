@@ -1,6 +1,8 @@
 // Printing results into PDF files: page counts, headers, which entries each
 // page holds, margins, single pages and the preview. The PDF text is read back
 // with pdftotext (poppler-utils).
+#include <QPageSetupDialog>
+#include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
@@ -104,6 +106,8 @@ class PrintSupportTest : public QObject {
   void MarginsMoveThePageContent();
   void AnEmptyListPrintsOneHeader();
   void ThePreviewShowsTheSamePages();
+  void ThePrintCommandPrintsThroughThePrintDialog();
+  void PrintSetupOpensThePageSetup();
   void PrepareOffersThePageLimit();
 };
 
@@ -198,6 +202,40 @@ void PrintSupportTest::ThePreviewShowsTheSamePages() {
   });
   PreviewResults(nullptr, f.app, f.doc.Results(), TextFont());
   QCOMPARE(previewPages, 4);
+}
+
+void PrintSupportTest::ThePrintCommandPrintsThroughThePrintDialog() {
+  PrintFixture f;
+  Fill(f.doc, 100);
+  f.profile.WriteString("PrintOpt", "Page", "3");
+  // No printer on this machine: the program's printer prints into a PDF file.
+  const QString path = QString::fromStdString(f.dir.Path()) + "command.pdf";
+  ApplicationPrinter().setOutputFileName(path);
+  int minPage = -1;
+  int maxPage = -1;
+  WhenModal([&](QWidget* modal) {
+    auto* dialog = qobject_cast<QPrintDialog*>(modal);
+    if (dialog == nullptr) qFatal("no print dialog");
+    minPage = dialog->minPage();
+    maxPage = dialog->maxPage();
+    dialog->accept();
+  });
+  PrintResults(nullptr, f.app, f.doc.Results(), TextFont());
+  QCOMPARE(minPage, 1);
+  QCOMPARE(maxPage, 3);
+  QCOMPARE(PdfPageCount(path), 3);
+  QCOMPARE(EntriesOn(PageText(path, 3)), Range(58, 29));
+  QVERIFY(f.ui.messages.empty());
+}
+
+void PrintSupportTest::PrintSetupOpensThePageSetup() {
+  bool opened = false;
+  WhenModal([&](QWidget* modal) {
+    opened = qobject_cast<QPageSetupDialog*>(modal) != nullptr;
+    modal->close();
+  });
+  PrintSetup(nullptr);
+  QVERIFY(opened);
 }
 
 void PrintSupportTest::PrepareOffersThePageLimit() {
