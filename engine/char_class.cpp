@@ -44,7 +44,9 @@ int ClassAtStart(std::string_view text, ptrdiff_t start) {
 
 int DoubleByteClass(unsigned code) {
   if (code >= 0x8141 && code <= 0x817A) return 7;
-  if (code >= 0x889F && code <= 0xEA9E) return 5;
+  // JIS level 1 ends at 0x9872 and level 2 begins at 0x989F; the codes between
+  // hold no kanji.
+  if ((code >= 0x889F && code <= 0x9872) || (code >= 0x989F && code <= 0xEA9E)) return 5;
   if (code >= 0x829F && code <= 0x82F1) return 4;
   if (code >= 0x8340 && code <= 0x8396 && code != 0x837F) return 3;
   if (code >= 0x824F && code <= 0x829A) return 6;
@@ -82,7 +84,11 @@ namespace {
 // in linear time whatever the text holds.
 class CharacterStarts {
  public:
-  explicit CharacterStarts(std::string_view text) : m_text(text), m_starts(text.size()) {
+  // starts is scratch space reused from call to call, so a scan allocates nothing
+  // per line.
+  CharacterStarts(std::string_view text, std::vector<unsigned char>& starts)
+      : m_text(text), m_starts(starts) {
+    m_starts.assign(text.size(), 0);
     for (size_t i = 0; i < text.size(); ++i) {
       m_starts[i] = 1;
       if (IsLeadByte(static_cast<unsigned char>(text[i]))) ++i;
@@ -111,7 +117,7 @@ class CharacterStarts {
 
  private:
   std::string_view m_text;
-  std::vector<unsigned char> m_starts;
+  std::vector<unsigned char>& m_starts;
 };
 
 }  // namespace
@@ -122,7 +128,8 @@ bool HasAcceptedOccurrence(std::string_view text, std::string_view word, int t) 
   if (at == std::string_view::npos) return false;
   if (t == kMatchPlain) return true;
   if (t < kMatchPlain || t > kMatchBackward) return false;
-  const CharacterStarts starts(text);
+  thread_local std::vector<unsigned char> scratch;
+  const CharacterStarts starts(text, scratch);
   while (at != std::string_view::npos) {
     if (starts.Accepts(t, at, word.size())) return true;
     at = text.find(word, at + 1);

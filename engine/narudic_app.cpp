@@ -53,13 +53,17 @@ void CNarudicApp::RecordKeywords(bool keyword1, bool keyword2) {
 }
 
 bool CNarudicApp::SaveHistories() {
-  bool ok = true;
+  std::vector<std::string> keys;
+  keys.reserve(2 * kSavedHistoryEntries);  // no reallocation: the entries view these keys
+  std::vector<ProfileFile::Entry> entries;
   for (int keyword = 1; keyword <= 2; ++keyword) {
     const std::vector<std::string>& history = keyword == 1 ? m_history1 : m_history2;
     const int count = std::min<int>(kSavedHistoryEntries, static_cast<int>(history.size()));
     for (int i = 0; i < count; ++i) {
-      ok = WriteProfileString(section::kHistory, HistoryKey(keyword, i), history[i]) && ok;
+      keys.push_back(HistoryKey(keyword, i));
+      entries.push_back({section::kHistory, keys.back(), history[i]});
     }
   }
-  return ok;
+  // One replacement of the settings file for both histories.
+  return m_profile.WriteStrings(entries);
 }

@@ -61,7 +61,10 @@ bool HoldsLineBreakOrZero(std::string_view s) {
 }
 
 bool IsStorableSection(std::string_view section) {
-  return !HoldsLineBreakOrZero(section) && FindSingleByte(section, ']') == std::string_view::npos;
+  // The closing bracket must stand as a character of its own: after a name that
+  // ends in a lead byte it would be read as that character's second byte.
+  const std::string header = std::string(section) + "]";
+  return !HoldsLineBreakOrZero(section) && FindSingleByte(header, ']') == section.size();
 }
 
 bool IsStorableKey(std::string_view key) {
@@ -314,18 +317,33 @@ bool ProfileFile::WriteInt(std::string_view section, std::string_view key, int v
 
 bool ProfileFile::WriteString(std::string_view section, std::string_view key,
                               std::string_view value) {
-  m_lastError.clear();
-  section = Trim(section);
-  key = Trim(key);
-  if (!IsStorableSection(section) || !IsStorableKey(key)) return Fail(EINVAL);
-  value = value.substr(0, value.find_first_of(std::string_view("\r\n\0", 3)));
+  const Entry entry{section, key, value};
+  return WriteStrings({&entry, 1});
+}
 
+bool ProfileFile::WriteStrings(std::span<const Entry> entries) {
+  m_lastError.clear();
   Refresh();
   if (!m_writable) {
     m_lastError = m_readError;
     return false;
   }
   // The cache is changed in place and read again after the write, failed or not.
+  for (const Entry& entry : entries) {
+    if (!Apply(entry.section, entry.key, entry.value)) {
+      m_loaded = false;
+      return Fail(EINVAL);
+    }
+  }
+  return Store(m_lines);
+}
+
+bool ProfileFile::Apply(std::string_view section, std::string_view key, std::string_view value) {
+  section = Trim(section);
+  key = Trim(key);
+  if (!IsStorableSection(section) || !IsStorableKey(key)) return false;
+  value = value.substr(0, value.find_first_of(std::string_view("\r\n\0", 3)));
+
   std::vector<Line>& lines = m_lines;
   const std::string lineEnd = m_crlf ? "\r\n" : "\n";
   const size_t existing = FindKey(lines, section, key);
@@ -333,7 +351,7 @@ bool ProfileFile::WriteString(std::string_view section, std::string_view key,
     Line& line = lines[existing];
     const std::string end = line.raw.substr(WithoutLineEnd(line.raw).size());
     line = ParseLine(line.name + "=" + std::string(value) + end);
-    return Store(lines);
+    return true;
   }
 
   const std::string keyLine = std::string(key) + "=" + std::string(value) + lineEnd;
@@ -350,7 +368,7 @@ bool ProfileFile::WriteString(std::string_view section, std::string_view key,
   }
   added.push_back(ParseLine(keyLine));
   lines.insert(lines.begin() + static_cast<ptrdiff_t>(insertAt), added.begin(), added.end());
-  return Store(lines);
+  return true;
 }
 
 bool ProfileFile::Fail(int err) {

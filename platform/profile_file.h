@@ -11,6 +11,7 @@
 #include <sys/types.h>
 #include <cstdint>
 #include <ctime>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,6 +52,15 @@ class ProfileFile {
   bool WriteInt(std::string_view section, std::string_view key, int value);
   bool WriteString(std::string_view section, std::string_view key, std::string_view value);
 
+  // Several string writes with one replacement of the file: all of them are
+  // stored, or none (a refused name refuses the whole batch).
+  struct Entry {
+    std::string_view section;
+    std::string_view key;
+    std::string_view value;
+  };
+  bool WriteStrings(std::span<const Entry> entries);
+
   // Why the last failed write failed (strerror text), empty after a success.
   const std::string& LastError() const { return m_lastError; }
 
@@ -80,6 +90,8 @@ class ProfileFile {
   void Refresh();  // re-reads the file when its identity, size or time changed
   void Load(int fd);
   const Line* Lookup(std::string_view section, std::string_view key);
+  // Puts one key into m_lines; false for a name that could not be read back.
+  bool Apply(std::string_view section, std::string_view key, std::string_view value);
   bool Store(const std::vector<Line>& lines);
   bool Fail(int err);
 

@@ -257,6 +257,17 @@ std::string CheckReadableFile(const std::string& path) {
   return regular ? std::string() : "\"" + path + "\" is not a regular file";
 }
 
+// Where the private copy goes: TMPDIR when set, else a memory file system when
+// there is one, where the copy's flushes to disk cost nothing.
+std::string ScratchFolder() {
+  for (const char* variable : {"TMPDIR", "XDG_RUNTIME_DIR"}) {
+    const char* value = getenv(variable);
+    if (value && *value) return value;
+  }
+  struct stat st {};
+  return stat("/dev/shm", &st) == 0 && S_ISDIR(st.st_mode) ? "/dev/shm" : "/tmp";
+}
+
 // A private folder holding the copy of the settings file the search runs on;
 // removed with everything in it when the object goes.
 class PrivateSettings {
@@ -269,8 +280,7 @@ class PrivateSettings {
   // Copies the settings file (a missing file is an empty copy: every setting
   // at its default). Returns an error text, empty on success.
   std::string Create(const std::string& source) {
-    const char* tmp = getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/wordprobe-search.XXXXXX";
+    std::string pattern = ScratchFolder() + "/wordprobe-search.XXXXXX";
     if (!mkdtemp(pattern.data())) return "cannot create a temporary folder: " + ErrnoText(errno);
     m_dir = pattern;
     m_path = m_dir + "/NARUDIC.INI";
@@ -547,10 +557,11 @@ int Run(int argc, char** argv) {
     return Fail(error);
   }
   ProfileFile profile(settings.Path());
-  for (const Override& item : Overrides(o, keyword1, keyword2, indexDir)) {
-    if (!profile.WriteString(item.section, item.key, item.value)) {
-      return Fail("cannot prepare the search settings: " + profile.LastError());
-    }
+  const std::vector<Override> overrides = Overrides(o, keyword1, keyword2, indexDir);
+  std::vector<ProfileFile::Entry> entries;
+  for (const Override& item : overrides) entries.push_back({item.section, item.key, item.value});
+  if (!profile.WriteStrings(entries)) {
+    return Fail("cannot prepare the search settings: " + profile.LastError());
   }
   // The search reads the keywords back from the settings file, which cuts long
   // values and drops blanks around them: refuse what would be searched as

@@ -251,6 +251,22 @@ TEST_F(ProfileFileTest, NamesThatCouldNotBeReadBackAreRefused) {
   EXPECT_TRUE(ini.LastError().empty());
 }
 
+TEST_F(ProfileFileTest, BatchWritesAllKeysOrNone) {
+  Existing("; kept\n[Keyword]\nKeyword1=old\n");
+  ProfileFile ini(IniPath());
+  const ProfileFile::Entry batch[] = {
+      {"Keyword", "Keyword1", "cat"}, {"Options", "TagForm", "1"}, {"keyword", "Keyword2", ""}};
+  ASSERT_TRUE(ini.WriteStrings(batch)) << ini.LastError();
+  EXPECT_EQ(Contents(), "; kept\n[Keyword]\nKeyword1=cat\nKeyword2=\n\n[Options]\nTagForm=1\n");
+
+  // One name that could not be read back refuses the whole batch.
+  const ProfileFile::Entry refused[] = {{"Keyword", "Keyword1", "dog"}, {"S", "a=b", "v"}};
+  EXPECT_FALSE(ini.WriteStrings(refused));
+  EXPECT_FALSE(ini.LastError().empty());
+  EXPECT_EQ(ini.GetString("Keyword", "Keyword1"), "cat");
+  EXPECT_EQ(Contents(), "; kept\n[Keyword]\nKeyword1=cat\nKeyword2=\n\n[Options]\nTagForm=1\n");
+}
+
 TEST_F(ProfileFileTest, AnotherObjectSeesEveryWriteAtOnce) {
   ProfileFile writer(IniPath());
   ProfileFile reader(IniPath());
