@@ -1,6 +1,5 @@
 // The search driver's index attempt and the results view's word lookup: both
 // answer one word from the index files instead of scanning the dictionaries.
-#include <algorithm>
 
 #include "engine/char_class.h"
 #include "engine/narudic_app.h"
@@ -14,11 +13,6 @@ namespace {
 
 bool IsSpaceByte(unsigned char c) {
   return c == ' ' || (c >= 0x09 && c <= 0x0D);
-}
-
-bool HasLeadByte(std::string_view text) {
-  // The first lead byte met always starts a character.
-  return std::any_of(text.begin(), text.end(), [](char c) { return IsLeadByte(c); });
 }
 
 unsigned char FirstByte(std::string_view text) {
@@ -38,7 +32,7 @@ bool CNarudicDoc::MakeIndexAttempt() {
   const bool phrase = first && tokens.NextWordToken();
 
   if (!keyword.empty() && IsSpaceByte(keyword.back())) keyword.pop_back();
-  if (HasLeadByte(keyword)) {
+  if (HasDoubleByteCharacter(keyword)) {
     m_mode = 0;
     return false;
   }

@@ -7,17 +7,6 @@
 #include "platform/cp932.h"
 #include "platform/number_text.h"
 
-namespace {
-
-bool HasDoubleByteCharacter(std::string_view text) {
-  for (unsigned char c : text) {
-    if (IsLeadByte(c)) return true;  // the first lead byte met always starts a character
-  }
-  return false;
-}
-
-}  // namespace
-
 void CNarudicDoc::RunSearch() {
   if (m_app.m_busy == 1) {
     m_app.Complain("現在別のタスクを実行中です。もうしばらくお待ちください。");
@@ -38,7 +27,11 @@ void CNarudicDoc::RunSearch() {
   UpdateAllViews();
 
   m_app.RecordKeywords(m_request.keyword1IsWord, m_request.keyword2IsWord);
-  m_app.SaveHistories();
+  // The search itself does not depend on the history, so it goes on after saying so.
+  if (!m_app.SaveHistories()) {
+    m_app.Complain("キーワードの履歴を設定ファイルに書き込めませんでした(;_;)\n" +
+                   m_app.Profile().Path() + "\n" + m_app.Profile().LastError());
+  }
 
   m_mode = m_explicitFiles ? 0 : m_app.GetProfileInt(section::kOptions, "Mode", 0);
   m_hitsPerRefresh = ParseDecimal(m_app.GetProfileString(section::kOptions, "Hits", "20"));

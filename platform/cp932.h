@@ -13,6 +13,15 @@ constexpr bool IsLeadByte(unsigned char c) {
   return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
 }
 
+// Whether a text holds a double-byte character: walking from its start, the
+// first lead byte met always starts one.
+constexpr bool HasDoubleByteCharacter(std::string_view text) {
+  for (char c : text) {
+    if (IsLeadByte(static_cast<unsigned char>(c))) return true;
+  }
+  return false;
+}
+
 // Code page 932 bytes to UTF-8. Bytes that do not convert become U+FFFD (one for a
 // lead byte and its trail byte, one for any other byte); never fails.
 std::string Cp932ToUtf8(std::string_view cp932);
