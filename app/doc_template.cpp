@@ -60,7 +60,7 @@ CNarudicDoc* CDocTemplate::OpenNewDocument() {
   return AddDocument(kBaseName + std::to_string(++m_untitledCount), {});
 }
 
-CNarudicDoc* CDocTemplate::OpenDocumentFile(const std::string& path) {
+CNarudicDoc* CDocTemplate::OpenDocumentFile(std::string path) {
   for (const auto& doc : m_documents) {
     if (doc->GetPathName() == path && m_frame != nullptr) {
       const std::vector<CChildFrame*> frames = FramesOf(*doc);
@@ -113,7 +113,7 @@ bool CDocTemplate::SaveDocument(CNarudicDoc& doc, bool saveAs) {
   return DoSave(doc, path);
 }
 
-bool CDocTemplate::DoSave(CNarudicDoc& doc, const std::string& path) {
+bool CDocTemplate::DoSave(CNarudicDoc& doc, std::string path) {
   std::string error;
   if (!doc.SaveResults(path, &error)) {
     m_app.Complain(Utf8(QStringLiteral("ファイル %1 に保存できませんでした。\n%2")

@@ -29,8 +29,9 @@ class CDocTemplate {
   // A results file from the recent-file list: an empty document titled with the
   // file's name (results files are never read back). A document already open
   // on the file is brought forward instead. nullptr when the file cannot be
-  // opened; the message has then been shown.
-  CNarudicDoc* OpenDocumentFile(const std::string& path);
+  // opened; the message has then been shown. (The path is a copy: it may come
+  // from the recent-file list, which this changes.)
+  CNarudicDoc* OpenDocumentFile(std::string path);
   // Window New: one more window on a document.
   CChildFrame* CreateNewFrame(CNarudicDoc& doc);
 
@@ -39,7 +40,7 @@ class CDocTemplate {
   bool SaveDocument(CNarudicDoc& doc, bool saveAs);
   // Writes the document to path; on failure says why and leaves the document
   // (and the old file) as they were.
-  bool DoSave(CNarudicDoc& doc, const std::string& path);
+  bool DoSave(CNarudicDoc& doc, std::string path);
   // Asks whether to save a modified document: false when the user cancelled or
   // the save failed, so that closing stops.
   bool SaveModified(CNarudicDoc& doc);

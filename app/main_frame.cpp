@@ -433,7 +433,9 @@ void CMainFrame::AddChildFrame(CChildFrame* frame) {
 }
 
 CNarudicView* CMainFrame::ActiveView() const {
-  auto* frame = qobject_cast<CChildFrame*>(m_mdiArea->activeSubWindow());
+  // The current window stays the frame's active one while another program or
+  // window of ours has the focus.
+  auto* frame = qobject_cast<CChildFrame*>(m_mdiArea->currentSubWindow());
   return frame != nullptr && frame->HasView() ? &frame->View() : nullptr;
 }
 
@@ -513,7 +515,7 @@ void CMainFrame::UpdateWindowList() {
     QAction* action =
         m_windowMenu->addAction(u'&' + QString::number(i + 1) + u' ' + window->windowTitle());
     action->setCheckable(true);
-    action->setChecked(window == m_mdiArea->activeSubWindow());
+    action->setChecked(window == m_mdiArea->currentSubWindow());
     connect(action, &QAction::triggered, m_mdiArea,
             [this, window] { m_mdiArea->setActiveSubWindow(window); });
     m_windowListActions << action;
@@ -554,7 +556,7 @@ void CMainFrame::OnCommand(int command) {
       m_application.OnFileNew();
       break;
     case cmd::kFileClose:
-      m_mdiArea->activeSubWindow()->close();
+      m_mdiArea->currentSubWindow()->close();
       break;
     case cmd::kFileSave:
     case cmd::kFileSaveAs:

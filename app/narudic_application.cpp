@@ -4,9 +4,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QPageSetupDialog>
 #include <QPalette>
-#include <QPrinter>
 #include <QStandardPaths>
 
 #include "app/about_dialog.h"
@@ -15,6 +13,7 @@
 #include "app/main_frame.h"
 #include "app/qt_front_end.h"
 #include "engine/narudic_doc.h"
+#include "view/print_support.h"
 
 namespace {
 
@@ -67,11 +66,6 @@ void CNarudicApplication::ExitInstance() {
   m_recentFiles.WriteList(m_app);
 }
 
-QPrinter& CNarudicApplication::Printer() {
-  if (!m_printer) m_printer = std::make_unique<QPrinter>();
-  return *m_printer;
-}
-
 CNarudicDoc* CNarudicApplication::OnFileNew() {
   return m_template.OpenNewDocument();
 }
@@ -86,8 +80,7 @@ CNarudicDoc* CNarudicApplication::OnOpenRecentFile(int index) {
 }
 
 void CNarudicApplication::OnPrintSetup() {
-  QPageSetupDialog dialog(&Printer(), m_frame.get());
-  dialog.exec();
+  PrintSetup(m_frame.get());
 }
 
 void CNarudicApplication::OnAbout() {

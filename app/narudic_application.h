@@ -18,7 +18,6 @@
 
 class CMainFrame;
 class CNarudicDoc;
-class QPrinter;
 class QtFrontEnd;
 
 struct ApplicationSetup {
@@ -46,7 +45,6 @@ class CNarudicApplication : public QObject {
   CDocTemplate& DocTemplate() { return m_template; }
   RecentFileList& RecentFiles() { return m_recentFiles; }
   CMainFrame* MainFrame() const { return m_frame.get(); }
-  QPrinter& Printer();
 
   CNarudicDoc* OnFileNew();
   CNarudicDoc* OnOpenRecentFile(int index);
@@ -68,7 +66,6 @@ class CNarudicApplication : public QObject {
   SingleInstanceLock m_lock;
   RecentFileList m_recentFiles;
   CDocTemplate m_template;
-  std::unique_ptr<QPrinter> m_printer;
   std::unique_ptr<CMainFrame> m_frame;
   QPointer<HelpWindow> m_help;
 };

@@ -301,7 +301,7 @@ void FrameTest::titlesOfDocumentsAndWindows() {
   QVERIFY(fixture.Start());
   CMainFrame& frame = fixture.Frame();
   QCOMPARE(frame.windowTitle(), QString("WordProbe for Win16 - Narudi1"));
-  QCOMPARE(frame.MdiArea()->activeSubWindow()->windowTitle(), QString("Narudi1"));
+  QCOMPARE(frame.MdiArea()->currentSubWindow()->windowTitle(), QString("Narudi1"));
 
   frame.Action(cmd::kWindowNew)->trigger();
   QList<QMdiSubWindow*> windows = frame.MdiArea()->subWindowList(QMdiArea::CreationOrder);
@@ -328,7 +328,7 @@ void FrameTest::titlesOfDocumentsAndWindows() {
   QCOMPARE(frame.windowTitle(), QString("WordProbe for Win16 - Narudi2"));
   fixture.ActiveDocument().SetTitle("Narudi2 <<busy>>");
   QCOMPARE(frame.windowTitle(), QString("WordProbe for Win16 - Narudi2 <<busy>>"));
-  QCOMPARE(frame.MdiArea()->activeSubWindow()->windowTitle(), QString("Narudi2 <<busy>>"));
+  QCOMPARE(frame.MdiArea()->currentSubWindow()->windowTitle(), QString("Narudi2 <<busy>>"));
 }
 
 void FrameTest::popupMenuOfTheView() {
