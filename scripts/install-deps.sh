@@ -6,7 +6,8 @@ set -euo pipefail
 
 packages=("$@")
 if [ ${#packages[@]} -eq 0 ]; then
-  packages=(build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev qt6-base-dev)
+  packages=(build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev qt6-base-dev
+            poppler-utils)
 fi
 
 missing=()
