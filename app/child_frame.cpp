@@ -4,12 +4,14 @@
 #include <utility>
 
 #include "app/doc_template.h"
+#include "app/icons.h"
 #include "engine/narudic_doc.h"
 #include "view/narudic_view.h"
 
 CChildFrame::CChildFrame(CDocTemplate& docTemplate, CNarudicView* view)
     : m_template(docTemplate), m_doc(view->GetDocument()), m_view(view) {
   setAttribute(Qt::WA_DeleteOnClose);
+  setWindowIcon(ApplicationIcon());
   setWidget(view);
   connect(view, &CNarudicView::TitleChanged, this, &CChildFrame::UpdateTitle);
   UpdateTitle();

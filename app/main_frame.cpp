@@ -234,6 +234,12 @@ void CMainFrame::CreateActions() {
   m_noRecentFiles->setEnabled(false);
 }
 
+QAction* CMainFrame::MirrorAction(int command) {
+  QAction* action = MakeAction(command, m_actions.at(command)->text());
+  m_mirrors.emplace_back(command, action);
+  return action;
+}
+
 QMenu* CMainFrame::NewMenu(const QString& title) {
   auto* menu = new QMenu(title, this);
   connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandUi);
@@ -258,7 +264,6 @@ void CMainFrame::CreateMenus() {
       }
     }
   };
-  menuBar()->setNativeMenuBar(false);  // the Help menu stands at the right edge
 
   // While no results document is open.
   QMenu* file = NewMenu(QStringLiteral("ﾌｧｲﾙ(&Fﾌ)"));
@@ -288,18 +293,18 @@ void CMainFrame::CreateMenus() {
   m_windowMenu = NewMenu(QStringLiteral("ｳｨﾝﾄﾞｳ(&Wｳ)"));
   add(m_windowMenu, {cmd::kWindowNew, cmd::kWindowCascade, cmd::kWindowTile, cmd::kWindowArrange});
   connect(m_windowMenu, &QMenu::aboutToShow, this, &CMainFrame::UpdateWindowList);
-  m_documentMenus = {docFile->menuAction(),      edit->menuAction(),    m_actions.at(cmd::kSearch),
-                     m_actions.at(cmd::kNarrow), options->menuAction(), docView->menuAction(),
+  // Search and Narrow stand in the menu bar itself, where an action with a
+  // picture would show the picture: they get actions of their own there.
+  m_documentMenus = {docFile->menuAction(),      edit->menuAction(),    MirrorAction(cmd::kSearch),
+                     MirrorAction(cmd::kNarrow), options->menuAction(), docView->menuAction(),
                      m_windowMenu->menuAction()};
 
-  // Help, at the right of both menu bars.
-  auto* helpBar = new QMenuBar(this);
-  helpBar->setObjectName(QStringLiteral("helpMenuBar"));
-  helpBar->setNativeMenuBar(false);
+  // Help ends both menu bars. (A maximised child window puts its buttons in
+  // the menu bar's corner, so the menu cannot stand there.)
   QMenu* help = NewMenu(QStringLiteral("ﾍﾙﾌﾟ(&Hﾍ)"));
   add(help, {cmd::kHelpContents, cmd::kAbout});
-  helpBar->addMenu(help);
-  menuBar()->setCornerWidget(helpBar, Qt::TopRightCorner);
+  m_noDocumentMenus << help->menuAction();
+  m_documentMenus << help->menuAction();
 
   menuBar()->addActions(m_noDocumentMenus);
 }
@@ -317,13 +322,12 @@ void CMainFrame::CreatePopupMenu() {
     }
     QAction* action = MakeAction(item.command, QString::fromUtf8(item.text));
     menu->addAction(action);
-    m_popupActions[item.command] = action;
+    m_mirrors.emplace_back(item.command, action);
   }
 }
 
 void CMainFrame::ShowPopupMenu(QPoint globalPos) {
-  for (const auto& [command, action] : m_popupActions)
-    action->setEnabled(IsCommandEnabled(command));
+  UpdateCommandUi();
   m_popup->popup(globalPos);
 }
 
@@ -487,6 +491,7 @@ bool CMainFrame::IsCommandEnabled(int command) const {
 
 void CMainFrame::UpdateCommandUi() {
   for (const auto& [command, action] : m_actions) action->setEnabled(IsCommandEnabled(command));
+  for (const auto& [command, action] : m_mirrors) action->setEnabled(IsCommandEnabled(command));
   UpdateRecentFileActions();
 }
 

@@ -7,6 +7,8 @@
 #include <QList>
 #include <QMainWindow>
 #include <map>
+#include <utility>
+#include <vector>
 
 class CChildFrame;
 class CNarudicApplication;
@@ -52,6 +54,8 @@ class CMainFrame : public QMainWindow {
 
  private:
   QAction* MakeAction(int command, const QString& text);
+  // A second action for a command, with other text, kept as available as the first.
+  QAction* MirrorAction(int command);
   void CreateActions();
   void CreateMenus();
   QMenu* NewMenu(const QString& title);
@@ -78,7 +82,7 @@ class CMainFrame : public QMainWindow {
   QMenu* m_windowMenu = nullptr;
   QList<QAction*> m_windowListActions;
   QMenu* m_popup = nullptr;
-  std::map<int, QAction*> m_popupActions;
+  std::vector<std::pair<int, QAction*>> m_mirrors;  // menu-bar and popup forms
   QLabel* m_messagePane = nullptr;
   QLabel* m_kana = nullptr;
   QLabel* m_caps = nullptr;

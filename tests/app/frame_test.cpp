@@ -93,20 +93,20 @@ void FrameTest::menuBarsFollowTheDocuments() {
   AppFixture fixture;
   QVERIFY(fixture.Start());
   CMainFrame& frame = fixture.Frame();
-  const QStringList documentMenus{"ﾌｧｲﾙ(&Fﾌ)",  "編集(&Eｼ)", "検索(&S)",   "絞込み",
-                                  "ｵﾌﾟｼｮﾝ(&O)", "表示(&Vﾋ)", "ｳｨﾝﾄﾞｳ(&Wｳ)"};
+  const QStringList documentMenus{"ﾌｧｲﾙ(&Fﾌ)",  "編集(&Eｼ)", "検索(&S)",    "絞込み",
+                                  "ｵﾌﾟｼｮﾝ(&O)", "表示(&Vﾋ)", "ｳｨﾝﾄﾞｳ(&Wｳ)", "ﾍﾙﾌﾟ(&Hﾍ)"};
   QCOMPARE(MenuBarTitles(frame.menuBar()), documentMenus);
-  auto* helpBar = frame.findChild<QMenuBar*>("helpMenuBar");
-  QVERIFY(helpBar != nullptr);
-  QCOMPARE(frame.menuBar()->cornerWidget(Qt::TopRightCorner), helpBar);
-  QCOMPARE(MenuBarTitles(helpBar), QStringList{"ﾍﾙﾌﾟ(&Hﾍ)"});
-  QCOMPARE(MenuItems(helpBar->actions().front()->menu()),
+  QCOMPARE(MenuItems(TopMenu(frame, "ﾍﾙﾌﾟ(&Hﾍ)")),
            (QStringList{"目次\t(F1)", "バージョン情報(&Aﾊ)..."}));
+  // The commands in the bar itself are the program's, with their numbers.
+  QCOMPARE(frame.menuBar()->actions().at(2)->objectName(), QString("32768"));
+  QVERIFY(frame.menuBar()->actions().at(2)->isEnabled());
+  QVERIFY(!frame.menuBar()->actions().at(3)->isEnabled());
 
   frame.MdiArea()->subWindowList().front()->close();
   FlushDeletes();
   QCOMPARE(frame.MdiArea()->subWindowList().size(), 0);
-  QCOMPARE(MenuBarTitles(frame.menuBar()), (QStringList{"ﾌｧｲﾙ(&Fﾌ)", "表示(&Vﾋ)"}));
+  QCOMPARE(MenuBarTitles(frame.menuBar()), (QStringList{"ﾌｧｲﾙ(&Fﾌ)", "表示(&Vﾋ)", "ﾍﾙﾌﾟ(&Hﾍ)"}));
   QCOMPARE(MenuItems(TopMenu(frame, "ﾌｧｲﾙ(&Fﾌ)")),
            (QStringList{"新規作成(&Nｼ)\tCtrl+N", "開く(&Oﾋ)...\tCtrl+O", "-",
                         "プリンタの設定(&Rﾌ)...", "-", "以前開いたファイル", "-", "終了(&Xﾘ)"}));
