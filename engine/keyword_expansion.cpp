@@ -6,24 +6,16 @@
 #include "engine/narudic_app.h"
 #include "engine/narudic_doc.h"
 #include "engine/settings_names.h"
+#include "engine/word_groups.h"
 
 namespace {
 
 // A group value is split in a buffer of this size, so longer values lose their tail.
 constexpr size_t kSplitBufferBytes = 1024;
 
-// Splits at "|" the way strtok does: no empty words.
+// Splits at "|" the way strtok does (no empty words), within the buffer.
 std::vector<std::string> SplitGroupWords(std::string_view value) {
-  value = value.substr(0, kSplitBufferBytes - 1);
-  std::vector<std::string> words;
-  size_t start = 0;
-  while (start <= value.size()) {
-    size_t end = value.find('|', start);
-    if (end == std::string_view::npos) end = value.size();
-    if (end > start) words.emplace_back(value.substr(start, end - start));
-    start = end + 1;
-  }
-  return words;
+  return SplitList(value.substr(0, kSplitBufferBytes - 1));
 }
 
 // Which matching rule the word counts of the two lists select.
@@ -47,7 +39,8 @@ bool CNarudicDoc::ExpandKeywords() {
       list.AddTail(std::move(keyword));
       return;
     }
-    for (std::string& word : SplitGroupWords(m_app.GetProfileString(section::kWordGroup, keyword))) {
+    for (std::string& word :
+         SplitGroupWords(m_app.GetProfileString(section::kWordGroup, keyword))) {
       list.AddTail(m_request.ignoreCase ? AnsiLower(word) : std::move(word));
     }
   };

@@ -1,0 +1,103 @@
+#include "engine/word_groups.h"
+
+#include <algorithm>
+
+#include "engine/narudic_app.h"
+#include "engine/settings_names.h"
+#include "platform/cp932.h"
+
+namespace {
+
+// A chunk of group names is closed once it is longer than this.
+constexpr size_t kNameChunkBytes = 200;
+
+// Orders names as the lists show them: folded letters first, bytes to break ties.
+bool NameLess(const std::string& a, const std::string& b) {
+  const std::string foldedA = AnsiLower(a);
+  const std::string foldedB = AnsiLower(b);
+  return foldedA != foldedB ? foldedA < foldedB : a < b;
+}
+
+}  // namespace
+
+std::vector<std::string> SplitList(std::string_view value) {
+  std::vector<std::string> items;
+  size_t start = 0;
+  while (start <= value.size()) {
+    size_t end = value.find('|', start);
+    if (end == std::string_view::npos) end = value.size();
+    if (end > start) items.emplace_back(value.substr(start, end - start));
+    start = end + 1;
+  }
+  return items;
+}
+
+std::string JoinList(const std::vector<std::string>& items) {
+  std::string value;
+  for (const std::string& item : items) value += item + '|';
+  return value;
+}
+
+bool SameNameNoCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && AnsiLower(a) == AnsiLower(b);
+}
+
+size_t SortedNames::Add(std::string name) {
+  const auto place = std::upper_bound(m_names.begin(), m_names.end(), name, NameLess);
+  const size_t index = static_cast<size_t>(place - m_names.begin());
+  m_names.insert(place, std::move(name));
+  return index;
+}
+
+std::optional<size_t> SortedNames::Find(std::string_view name) const {
+  const auto found = std::find_if(m_names.begin(), m_names.end(), [name](const std::string& each) {
+    return SameNameNoCase(each, name);
+  });
+  if (found == m_names.end()) return std::nullopt;
+  return static_cast<size_t>(found - m_names.begin());
+}
+
+void SortedNames::RemoveAt(size_t index) {
+  m_names.erase(m_names.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+std::string GroupNameKey(size_t index) {
+  return index == 0 ? std::string("Name") : "Name" + std::to_string(index);
+}
+
+SortedNames LoadGroupNames(CNarudicApp& app) {
+  SortedNames names;
+  for (size_t index = 0;; ++index) {
+    const std::string value = app.GetProfileString(section::kWordGroupNames, GroupNameKey(index));
+    if (value.empty()) break;  // also a missing key
+    for (std::string& name : SplitList(value)) {
+      if (!names.Contains(name)) names.Add(std::move(name));
+    }
+  }
+  return names;
+}
+
+std::vector<ProfileEntry> GroupNameWrites(CNarudicApp& app, const std::vector<std::string>& names) {
+  std::vector<ProfileEntry> writes;
+  std::string chunk;
+  for (const std::string& name : names) {
+    chunk += name + '|';
+    if (chunk.size() > kNameChunkBytes) {
+      writes.push_back({GroupNameKey(writes.size()), std::move(chunk)});
+      chunk.clear();
+    }
+  }
+  const bool listEnds = chunk.empty();
+  writes.push_back({GroupNameKey(writes.size()), std::move(chunk)});
+  if (!listEnds) {
+    // Readers go on until an empty key, so one left from a longer list would
+    // bring its names back.
+    const std::string next = GroupNameKey(writes.size());
+    if (!app.GetProfileString(section::kWordGroupNames, next).empty()) writes.push_back({next, ""});
+  }
+  return writes;
+}
+
+ProfileEntry GroupWordsWrite(std::string_view group, const std::vector<std::string>& words) {
+  return {std::string(group), JoinList(words)};
+}
