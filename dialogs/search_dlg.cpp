@@ -9,7 +9,10 @@
 #include "dialogs/dialog_units.h"
 #include "dialogs/dir_browse.h"
 #include "dialogs/file_reg_dlg.h"
+#include "dialogs/history_dlg.h"
+#include "dialogs/option_dlg.h"
 #include "dialogs/profile_writer.h"
+#include "dialogs/word_group_dlg.h"
 #include "engine/narudic_app.h"
 #include "engine/settings_names.h"
 
@@ -40,6 +43,8 @@ constexpr std::array<SlotControls, 10> kSlotControls{{
     {kSlotSpare3, 181, "予備3", 105, 135, 184, 155, 140},
 }};
 
+const QString kKeyword1Name = QStringLiteral("キーワード(1)");
+const QString kKeyword2Name = QStringLiteral("キーワード(2)");
 const QString kRegistered = QStringLiteral("登録済");
 const QString kUnregistered = QStringLiteral("未登録");
 
@@ -99,12 +104,17 @@ CSearchDlg::CSearchDlg(CNarudicApp& app, QWidget* parent) : QDialog(parent), m_a
   }
   CenterOnScreen(this);
 
-  // The keyword histories, the word-group editor and the search options are
-  // dialogs of their own that this one opens once they are part of the program.
-  for (QPushButton* button : {history1, history2, options, wordGroups}) button->setEnabled(false);
-
   connect(ok, &QPushButton::clicked, this, &CSearchDlg::OnOk);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  connect(history1, &QPushButton::clicked, this, [this] {
+    OnHistory(m_keyword1, m_kw1Group, CHistoryDlg::kKeyword1History, kKeyword1Name);
+  });
+  connect(history2, &QPushButton::clicked, this, [this] {
+    OnHistory(m_keyword2, m_kw2Group, CHistoryDlg::kKeyword2History, kKeyword2Name);
+  });
+  // Neither changes this dialog's fields.
+  connect(options, &QPushButton::clicked, this, [this] { RunOptionDialog(this, m_app); });
+  connect(wordGroups, &QPushButton::clicked, this, [this] { RunWordGroupDialog(this, m_app); });
   MakeComplementary(m_kw1Word, m_kw1Group);
   MakeComplementary(m_kw2Word, m_kw2Group);
   for (QCheckBox* box : {m_and, m_not, m_or}) {
@@ -161,6 +171,16 @@ void CSearchDlg::OnSlotButton(const SlotRow& slot) {
   UpdateSlotLabel(slot);
 }
 
+void CSearchDlg::OnHistory(Cp932Edit& keyword, const QCheckBox* group, int historyMode,
+                           const QString& fieldName) {
+  const std::optional<std::string> text = keyword.TakeOrComplain(m_app, fieldName);
+  if (!text) return;
+  const int mode = group->isChecked() ? CHistoryDlg::kGroupNames : historyMode;
+  if (const std::optional<std::string> chosen = RunHistoryDialog(this, m_app, mode, *text)) {
+    keyword.Show(*chosen);
+  }
+}
+
 void CSearchDlg::OnCombinationClicked(QCheckBox* clicked) {
   const std::array<QCheckBox*, 3> boxes{m_and, m_not, m_or};
   if (clicked->isChecked()) {
@@ -176,11 +196,9 @@ void CSearchDlg::OnCombinationClicked(QCheckBox* clicked) {
 }
 
 void CSearchDlg::OnOk() {
-  const std::optional<std::string> keyword1 =
-      m_keyword1.TakeOrComplain(m_app, QStringLiteral("キーワード(1)"));
+  const std::optional<std::string> keyword1 = m_keyword1.TakeOrComplain(m_app, kKeyword1Name);
   if (!keyword1) return;
-  const std::optional<std::string> keyword2 =
-      m_keyword2.TakeOrComplain(m_app, QStringLiteral("キーワード(2)"));
+  const std::optional<std::string> keyword2 = m_keyword2.TakeOrComplain(m_app, kKeyword2Name);
   if (!keyword2) return;
   if (keyword1->empty()) {
     m_app.Complain("キーワードが指定されていません!!(^_^;)");

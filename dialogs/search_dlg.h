@@ -30,6 +30,10 @@ class CSearchDlg : public QDialog {
   // Sets a slot's label from its settings; true when the slot is registered.
   bool UpdateSlotLabel(const SlotRow& slot);
   void OnSlotButton(const SlotRow& slot);
+  // Offers the keyword's history, or the group names when the keyword names a
+  // group, and takes the text chosen there.
+  void OnHistory(Cp932Edit& keyword, const QCheckBox* group, int historyMode,
+                 const QString& fieldName);
   // Keeps exactly one of AND, NOT and OR ticked after a click on clicked.
   void OnCombinationClicked(QCheckBox* clicked);
   void OnOk();

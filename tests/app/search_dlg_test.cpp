@@ -67,7 +67,8 @@ class SearchDlgTest : public QObject {
   void SlotLabelsShowRegistration();
   void SlotButtonRegistersAndUpdatesOnlyItsLabel();
   void SlotRegistrationStartsInMainDirectory();
-  void MissingDialogsAreDisabled();
+  void HistoryButtonsOfferTheHistoriesOrTheGroupNames();
+  void OptionsAndWordGroupButtonsOpenTheirDialogs();
   void RunSearchDialogTellsOkFromCancel();
 };
 
@@ -404,12 +405,60 @@ void SearchDlgTest::SlotRegistrationStartsInMainDirectory() {
   QCOMPARE(WorkingDirectory() + "/", cwd.toStdString());
 }
 
-void SearchDlgTest::MissingDialogsAreDisabled() {
+void SearchDlgTest::HistoryButtonsOfferTheHistoriesOrTheGroupNames() {
   DialogFixture f;
+  f.app.WriteProfileString(section::kHistory, "Keyword1A", "recent");
+  f.app.WriteProfileString(section::kHistory, "Keyword2A", "second");
+  f.app.WriteProfileString(section::kWordGroupNames, "Name", "G|");
+  f.app.LoadHistories();
+  f.app.WriteProfileString(section::kKeyword, "Keyword1", "typed");
   CSearchDlg dialog(f.app);
-  for (int id : {111, 112, 109, 150}) QVERIFY(!Control<QPushButton>(&dialog, id)->isEnabled());
-  for (const SlotCase& slot : kSlots)
-    QVERIFY(Control<QPushButton>(&dialog, slot.button)->isEnabled());
+  dialog.show();
+  QLineEdit* keyword1 = Control<QLineEdit>(&dialog, 101);
+  QLineEdit* keyword2 = Control<QLineEdit>(&dialog, 102);
+  // Opens the history dialog with a button and picks an entry there (none: Cancel).
+  const auto pick = [&](int button, const QString& entry) {
+    QStringList seen;
+    WhenModal([&](QWidget* history) {
+      seen << Control<QLabel>(history, 121)->text() << Control<QLineEdit>(history, 140)->text();
+      seen << Entries(Control<QListWidget>(history, 142));
+      if (entry.isEmpty()) {
+        QTest::mouseClick(Control<QPushButton>(history, 2), Qt::LeftButton);
+        return;
+      }
+      DoubleClick(Control<QListWidget>(history, 142), entry);
+      QTest::mouseClick(Control<QPushButton>(history, 1), Qt::LeftButton);
+    });
+    QTest::mouseClick(Control<QPushButton>(&dialog, button), Qt::LeftButton);
+    return seen;
+  };
+  QCOMPARE(pick(111, "recent"), (QStringList{"第1キーワード", "typed", "recent"}));
+  QCOMPARE(keyword1->text(), QStringLiteral("recent"));
+  QCOMPARE(pick(112, QString()), (QStringList{"第2キーワード", "", "second"}));
+  QCOMPARE(keyword2->text(), QString());
+  // A keyword marked as a group picks from the group names.
+  QTest::mouseClick(Control<QCheckBox>(&dialog, 106), Qt::LeftButton);
+  QCOMPARE(pick(112, "G"), (QStringList{"単語ｸﾞﾙｰﾌﾟ一覧", "", "G"}));
+  QCOMPARE(keyword2->text(), QStringLiteral("G"));
+  QCOMPARE(f.app.GetProfileString(section::kKeyword, "Keyword1"), std::string("typed"));
+}
+
+void SearchDlgTest::OptionsAndWordGroupButtonsOpenTheirDialogs() {
+  DialogFixture f;
+  f.app.WriteProfileString(section::kKeyword, "Keyword1", "kept");
+  CSearchDlg dialog(f.app);
+  dialog.show();
+  QStringList opened;
+  for (int button : {109, 150}) {
+    WhenModal([&](QWidget* other) {
+      opened << other->windowTitle();
+      QTest::mouseClick(Control<QPushButton>(other, 1), Qt::LeftButton);
+    });
+    QTest::mouseClick(Control<QPushButton>(&dialog, button), Qt::LeftButton);
+  }
+  QCOMPARE(opened, (QStringList{"オプション設定", "単語グループ編集"}));
+  QCOMPARE(f.app.GetProfileInt(section::kOptions, "Mode", -1), 0);  // the options' OK wrote
+  QCOMPARE(Control<QLineEdit>(&dialog, 101)->text(), QStringLiteral("kept"));
 }
 
 void SearchDlgTest::RunSearchDialogTellsOkFromCancel() {
