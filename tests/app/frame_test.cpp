@@ -10,6 +10,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTest>
@@ -87,6 +88,13 @@ void FrameTest::startsWithOneEmptyDocument() {
   QCOMPARE(fixture.ActiveDocument().GetTitle(), std::string("Narudi1"));
   QVERIFY(fixture.ActiveDocument().Results().IsEmpty());
   QVERIFY(!fixture.ActiveDocument().IsModified());
+  // Dialogs, message boxes among them, are light grey with black text.
+  QMessageBox box;
+  box.ensurePolished();
+  QCOMPARE(box.palette().color(QPalette::Window), QColor(192, 192, 192));
+  QCOMPARE(box.palette().color(QPalette::WindowText), QColor(0, 0, 0));
+  QCOMPARE(frame.palette().color(QPalette::Window),
+           QApplication::palette().color(QPalette::Window));
 }
 
 void FrameTest::menuBarsFollowTheDocuments() {
