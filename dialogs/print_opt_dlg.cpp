@@ -58,6 +58,8 @@ CPrintOptDlg::CPrintOptDlg(CNarudicApp& app, QWidget* parent) : QDialog(parent),
     // Only the user's own typing is checked, never the dialog showing its fields.
     connect(m_edits[i].Widget(), &QLineEdit::textEdited, this, [this, i] { OnEdited(i); });
   }
+  // The keys are written columns first, but the edits are visited top to bottom.
+  QWidget::setTabOrder(m_edits[1].Widget(), m_edits[0].Widget());
   CenterOnScreen(this);
 
   connect(ok, &QPushButton::clicked, this, &CPrintOptDlg::OnOk);
