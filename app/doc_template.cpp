@@ -82,6 +82,7 @@ CNarudicDoc* CDocTemplate::OpenDocumentFile(std::string path) {
 CChildFrame* CDocTemplate::CreateNewFrame(CNarudicDoc& doc) {
   if (m_frame == nullptr) return nullptr;
   auto* view = new CNarudicView(m_app, doc);
+  view->SetSaveModified([this, &doc] { SaveModified(doc); });
   auto* frame = new CChildFrame(*this, view);
   m_frame->AddChildFrame(frame);
   NumberFrames(doc);

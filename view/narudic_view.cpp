@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/commands.h"
+#include "dialogs/copy_dlg.h"
 #include "dialogs/cp932_edit.h"
 #include "dialogs/search_dlg.h"
 #include "engine/narudic_app.h"
@@ -25,6 +26,8 @@
 #include "platform/cp932.h"
 #include "platform/number_text.h"
 #include "view/clicked_word.h"
+#include "view/editor_launch.h"
+#include "view/print_support.h"
 
 namespace {
 
@@ -368,16 +371,20 @@ bool CNarudicView::IsCommandEnabled(int command) const {
     case cmd::kHighlightTextColor:
     case cmd::kHighlightBackColor:
       return true;
+    case cmd::kEditCopy:
+    case cmd::kPrintPreview:
+      return true;
     case cmd::kDeleteResults:
     case cmd::kDuplicateCheck:
     case cmd::kFileSave:
     case cmd::kFileSaveAs:
+    case cmd::kPrint:
       return hasResults;
     case cmd::kSort:
       return !m_doc.m_sorted;
     default:
-      // Narrowing is never available; the options, editor, word-group, copy and
-      // print commands wait for their dialogs.
+      // Narrowing is never available; the options, editor and word-group
+      // commands wait for their dialogs.
       return false;
   }
 }
@@ -411,6 +418,15 @@ void CNarudicView::OnCommand(int command) {
     case cmd::kHighlightTextColor:
     case cmd::kHighlightBackColor:
       ChooseColor(command);
+      break;
+    case cmd::kEditCopy:
+      RunCopyDialog(window(), m_app, m_doc, m_saveModified);
+      break;
+    case cmd::kPrint:
+      PrintResults(window(), m_app, m_doc.Results(), m_font);
+      break;
+    case cmd::kPrintPreview:
+      PreviewResults(window(), m_app, m_doc.Results(), m_font);
       break;
     default:
       break;
@@ -477,6 +493,10 @@ void CNarudicView::mousePressEvent(QMouseEvent* event) {
 }
 
 void CNarudicView::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton && !RefuseWhileBusy()) {
+    LaunchEditor(m_app, m_doc, event->position().toPoint(), ScrollPosition(), m_lineHeight,
+                 m_saveModified);
+  }
   if (event->button() != Qt::RightButton) {
     QAbstractScrollArea::mouseDoubleClickEvent(event);
     return;

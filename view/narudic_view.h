@@ -9,8 +9,10 @@
 #include <QFont>
 #include <QPoint>
 #include <QSize>
+#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "engine/document.h"
 #include "view/color_setting.h"
@@ -28,6 +30,11 @@ class CNarudicView : public QAbstractScrollArea, public CView {
   ~CNarudicView() override;
 
   CNarudicDoc& GetDocument() const { return m_doc; }
+  // The document's save-modified prompt, which the copy dialog and the editor
+  // hand-off offer.
+  void SetSaveModified(std::function<void()> saveModified) {
+    m_saveModified = std::move(saveModified);
+  }
 
   // CView
   void OnUpdate(CDocument& doc) override;
@@ -93,6 +100,7 @@ class CNarudicView : public QAbstractScrollArea, public CView {
 
   CNarudicApp& m_app;
   CNarudicDoc& m_doc;
+  std::function<void()> m_saveModified = [] {};
   ViewColors m_colors;
   LOGFONT m_logFont;
   bool m_haveLogFont = false;
