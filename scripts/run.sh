@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds WordProbe and searches the bundled sample
-# dictionary with the demo settings (build/demo/config; the user's own settings
-# are not touched). With arguments, runs one search with them instead, e.g.
+# Installs what is missing, builds WordProbe and opens the desktop program on the
+# bundled sample dictionary with the demo settings (build/demo/config; the
+# user's own settings are not touched). Without a display it says so and runs
+# example searches with the command-line search instead. With arguments, runs
+# one command-line search with them, e.g.
 #   ./scripts/run.sh --whole-word --no-examples cat
-# The sample is also indexed into build/demo/index/ for --index searches.
+# The sample is also indexed into build/demo/index/ for index searches.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -11,7 +13,8 @@ build="${WORDPROBE_BUILD_DIR:-$root/build}"
 export WORDPROBE_BUILD_DIR="$build"
 
 "$root/scripts/install-deps.sh"
-"$root/scripts/build.sh" --target wordprobe-search wordprobe-index
+"$root/scripts/install-deps.sh" fonts-ipafont-gothic  # Japanese text in the windows
+"$root/scripts/build.sh" --target wordprobe wordprobe-search wordprobe-index
 config="$("$root/scripts/make-demo-settings.sh")"
 search="$build/tools/wordprobe-search"
 index="$build/tools/wordprobe-index"
@@ -21,6 +24,12 @@ if [ -x "$index" ]; then XDG_CONFIG_HOME="$config" "$index"; fi
 if [ $# -gt 0 ]; then
   XDG_CONFIG_HOME="$config" exec "$search" "$@"
 fi
+
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -x "$build/app/wordprobe" ]; then
+  echo "Opening WordProbe on the sample dictionary (press S in the window to search)"
+  XDG_CONFIG_HOME="$config" exec "$build/app/wordprobe"
+fi
+echo "No display (DISPLAY and WAYLAND_DISPLAY are unset): running the command-line search instead."
 
 demo() {
   echo
