@@ -7,7 +7,8 @@
 #   - an index search (whole word, head parts only) against the text scan of
 #     the same query, for a frequent, a rare and a missing word.
 # Both searches run as wordprobe-search processes, so each time includes the
-# start of a process; the cost of that alone is printed for comparison.
+# start of a process; the cost of that alone is printed for comparison. Then
+# the same searches are timed inside one process (bench/index_search_timing.cpp).
 #
 #   bench/index_bench.sh [REPETITIONS]      (default 7; the median is compared)
 set -euo pipefail
@@ -23,7 +24,8 @@ if [ ! -f "$dict" ]; then
   exit 1
 fi
 "$root/scripts/install-deps.sh" time
-WORDPROBE_BUILD_DIR="$build" "$root/scripts/build.sh" --target wordprobe-search wordprobe-index
+WORDPROBE_BUILD_DIR="$build" "$root/scripts/build.sh" --target wordprobe-search wordprobe-index \
+  index-search-timing
 search="$build/tools/wordprobe-search"
 indexer="$build/tools/wordprobe-index"
 index="$data/index"
@@ -72,6 +74,13 @@ for pair in frequent:water rare:aardvark missing:qxzvq; do
     "$(seconds "$t_scan")" "$(ratio "$t_scan" "$t_index")" \
     "$("${indexed[@]}" "$word" 2>/dev/null || true)" "$("${scan[@]}" "$word" 2>/dev/null || true)"
 done
+# The same searches inside one process, without the start of a program; the
+# settings file lies on a memory file system, so that the history each search
+# writes costs no disk flush in either figure.
+echo
+echo "In one process (median of $reps):"
+TMPDIR=/dev/shm "$build/bench/index-search-timing" "$dict" "$index" "$reps" water aardvark qxzvq
+
 # A word whose index file does not exist: what a search costs without any index work.
 t_none=$(median "$search" --settings "$settings" --count --head-only -w --index --index-dir "$data/no-index/" water)
 echo "process start and set-up alone (no index file read): $(seconds "$t_none") s"
