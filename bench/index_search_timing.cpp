@@ -3,12 +3,12 @@
 //   index-search-timing DICTIONARY INDEX_DIR REPETITIONS WORD...
 // For each word: the median time of RunSearch with the index switched on and off
 // (whole word, head parts only), the ratio scan/index and both entry counts.
+#include <unistd.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <unistd.h>
 #include <string>
 #include <vector>
 

@@ -7,7 +7,8 @@
 namespace {
 
 bool IsAsciiPunct(unsigned char c) {
-  return c > 0x20 && c < 0x7F && !((c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z'));
+  return c > 0x20 && c < 0x7F &&
+         !((c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z'));
 }
 
 bool IsAsciiAlnum(unsigned char c) {
@@ -76,7 +77,6 @@ bool TestOccurrence(int t, std::string_view text, size_t start, size_t n) {
       return false;
   }
 }
-
 
 namespace {
 

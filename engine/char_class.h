@@ -24,7 +24,9 @@ int DoubleByteClass(unsigned code);
 bool TestOccurrence(int t, std::string_view text, size_t start, size_t n);
 
 // FoldAsciiCase, AnsiLower and AnsiUpper come from the code page 932 helpers.
-inline void FoldAsciiCase(std::string& text) { FoldAsciiCase(text.data(), text.size()); }
+inline void FoldAsciiCase(std::string& text) {
+  FoldAsciiCase(text.data(), text.size());
+}
 
 // Whether word has an accepted occurrence in text under match type t: search the
 // word's bytes, test each place found, and after a rejected place search again

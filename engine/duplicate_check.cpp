@@ -5,7 +5,9 @@
 
 namespace {
 
-unsigned char FoldByte(unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 0x20 : c; }
+unsigned char FoldByte(unsigned char c) {
+  return c >= 'A' && c <= 'Z' ? c + 0x20 : c;
+}
 
 // Keys compare byte by byte with A-Z equal to a-z, every byte folded (trail
 // bytes of double-byte characters too).

@@ -16,7 +16,8 @@ inline constexpr std::string_view kAppTitle = "WordProbe";
 
 class CNarudicApp {
  public:
-  CNarudicApp(ProfileFile& profile, FrontEnd& frontEnd) : m_profile(profile), m_frontEnd(frontEnd) {}
+  CNarudicApp(ProfileFile& profile, FrontEnd& frontEnd)
+      : m_profile(profile), m_frontEnd(frontEnd) {}
 
   // Settings access (section and key are code page 932 bytes).
   int GetProfileInt(std::string_view section, std::string_view key, int def) {

@@ -37,7 +37,8 @@ std::vector<std::string> Words(const CResultList& list) {
 
 }  // namespace
 
-CNarudicDoc::CNarudicDoc(CNarudicApp& app) : m_app(app), m_index(std::make_unique<CStringTreeIndex>()) {
+CNarudicDoc::CNarudicDoc(CNarudicApp& app)
+    : m_app(app), m_index(std::make_unique<CStringTreeIndex>()) {
   m_results.SetPump(&app.Ui());
 }
 
@@ -70,7 +71,9 @@ void CNarudicDoc::DeleteResults() {
   SetModifiedFlag(false);
 }
 
-bool CNarudicDoc::CanClose() const { return m_app.m_busy != 1; }
+bool CNarudicDoc::CanClose() const {
+  return m_app.m_busy != 1;
+}
 
 bool CNarudicDoc::SaveResults(const std::string& path, std::string* error) {
   std::string data;

@@ -1,7 +1,7 @@
 #include "engine/result_list.h"
 
-#include <algorithm>
 #include <malloc.h>
+#include <algorithm>
 
 #include "engine/char_class.h"
 #include "engine/front_end.h"
@@ -10,7 +10,9 @@ void CResultList::InsertBefore(Position pos, std::string text) {
   m_items.insert(m_items.begin() + static_cast<ptrdiff_t>(pos), std::move(text));
 }
 
-void CResultList::RemoveAt(Position pos) { m_items.erase(m_items.begin() + static_cast<ptrdiff_t>(pos)); }
+void CResultList::RemoveAt(Position pos) {
+  m_items.erase(m_items.begin() + static_cast<ptrdiff_t>(pos));
+}
 
 void CResultList::KeepOnly(const std::vector<bool>& keep) {
   size_t out = 0;

@@ -23,17 +23,19 @@ struct DictionarySlot {
   int fileGroup;             // 0, 1, 2, or -1 for the spare slots that are never searched
 };
 
-inline constexpr std::string_view kSlotMain = "NARU\x93\x64\x8e\x71\x8e\xab\x8f\x91";  // NARU電子辞書
-inline constexpr std::string_view kSlotSupplement = "\x95\xe2\x88\xe2";               // 補遺
+inline constexpr std::string_view kSlotMain =
+    "NARU\x93\x64\x8e\x71\x8e\xab\x8f\x91";                              // NARU電子辞書
+inline constexpr std::string_view kSlotSupplement = "\x95\xe2\x88\xe2";  // 補遺
 inline constexpr std::string_view kSlotTechnical = "\x90\xea\x96\xe5\x8e\xab\x8f\x91";  // 専門辞書
-inline constexpr std::string_view kSlotAbbreviations = "\x97\xaa\x8c\xea\x8e\xab\x8f\x91";  // 略語辞書
+inline constexpr std::string_view kSlotAbbreviations =
+    "\x97\xaa\x8c\xea\x8e\xab\x8f\x91";  // 略語辞書
 inline constexpr std::string_view kSlotProperNames =
     "\x8c\xc5\x97\x4c\x96\xbc\x8e\xab\x8f\x91";  // 固有名辞書
 inline constexpr std::string_view kSlotCorpus =
     "\xca\xde\xb2\xd8\xdd\xb6\xde\xd9\xa5\xba\xb0\xca\xdf\xbd";  // ﾊﾞｲﾘﾝｶﾞﾙ･ｺｰﾊﾟｽ
-inline constexpr std::string_view kSlotSpare1 = "\x97\x5c\x94\xf5\x31";  // 予備1
-inline constexpr std::string_view kSlotSpare2 = "\x97\x5c\x94\xf5\x32";  // 予備2
-inline constexpr std::string_view kSlotSpare3 = "\x97\x5c\x94\xf5\x33";  // 予備3
+inline constexpr std::string_view kSlotSpare1 = "\x97\x5c\x94\xf5\x31";     // 予備1
+inline constexpr std::string_view kSlotSpare2 = "\x97\x5c\x94\xf5\x32";     // 予備2
+inline constexpr std::string_view kSlotSpare3 = "\x97\x5c\x94\xf5\x33";     // 予備3
 inline constexpr std::string_view kSlotOther = "\x82\xbb\x82\xcc\x91\xbc";  // その他
 
 inline constexpr std::array<DictionarySlot, 10> kDictionarySlots{{

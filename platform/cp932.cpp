@@ -152,5 +152,9 @@ void FoldAsciiCase(char* text, size_t len) {
   }
 }
 
-std::string AnsiLower(std::string_view cp932) { return ChangeAsciiCase(cp932, 'A', 'a'); }
-std::string AnsiUpper(std::string_view cp932) { return ChangeAsciiCase(cp932, 'a', 'A'); }
+std::string AnsiLower(std::string_view cp932) {
+  return ChangeAsciiCase(cp932, 'A', 'a');
+}
+std::string AnsiUpper(std::string_view cp932) {
+  return ChangeAsciiCase(cp932, 'a', 'A');
+}

@@ -45,8 +45,12 @@ TEST(CharClassTest, EveryClassAndBoundary) {
       {"ab", 2, 9, "the terminating zero"},
       {"a\x82", 1, 10, "a lead byte at the end pairs with the zero byte"},
       {"a\x82", 2, 9, "after the end of a text ending in a lead byte"},
-      {"\x83\x41" "A", 1, 3, "trail byte 'A' of ア belongs to ア"},
-      {"\x83\x41" "A", 2, 0, "the letter after it"},
+      {"\x83\x41"
+       "A",
+       1, 3, "trail byte 'A' of ア belongs to ア"},
+      {"\x83\x41"
+       "A",
+       2, 0, "the letter after it"},
       {"\x81\x81\x81", 2, 10, "third byte of a lead-range run starts a character"},
       {"\x81\x81\x81", 1, 10, "second byte of a lead-range run"},
   };
@@ -60,7 +64,9 @@ TEST(CharClassTest, WalkDecidesCharacterStarts) {
   const std::string text = "x\x88\x9f\x88\x9f";
   for (int i = 1; i < 5; ++i) EXPECT_EQ(CharClass(text, i), 5) << i;
   // A run of lead-range bytes after a single byte pairs from the run's start.
-  const std::string run = "a\x95\x95\x95\x95" "b";  // a, 0x9595 twice, b
+  const std::string run =
+      "a\x95\x95\x95\x95"
+      "b";  // a, 0x9595 twice, b
   EXPECT_EQ(CharClass(run, 4), 5);
   EXPECT_EQ(CharClass(run, 5), 0);
 }
@@ -95,7 +101,8 @@ TEST(TestOccurrenceTest, BoundariesInMixedText) {
        "辞書 inside 電子辞書 as forward match"},
       // ア (83 41) followed by イ (83 43): the bytes 41 83 straddle the two.
       {"\x83\x41\x83\x43", "\x41\x83", kMatchPlain, true, "plain finds bytes across characters"},
-      {"\x83\x41\x83\x43", "\x41\x83", kMatchForward, false, "forward rejects a mid-character start"},
+      {"\x83\x41\x83\x43", "\x41\x83", kMatchForward, false,
+       "forward rejects a mid-character start"},
       {"\x83\x41\x83\x43", "\x41\x83", kMatchBackward, false,
        "backward rejects an end inside a character"},
       // ア then x: the word "Ax" starts on the trail byte of ア and ends at the text's end.

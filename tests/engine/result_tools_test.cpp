@@ -20,10 +20,10 @@ TEST_F(ResultToolsTest, GroupsByKindOfLineKeepingFoundOrder) {
   Fill({"* example\r\n", kSquare + "first\r\n", "plain\r\n", kCircle + "circle\r\n",
         "head : translation\r\n", kSquare + "second : also\r\n"});
   doc.GroupResults();
-  EXPECT_EQ(Entries(), (std::vector<std::string>{kSquare + "first\r\n",
-                                                 kSquare + "second : also\r\n",
-                                                 kCircle + "circle\r\n", "* example\r\n",
-                                                 "head : translation\r\n", "plain\r\n"}));
+  EXPECT_EQ(Entries(),
+            (std::vector<std::string>{kSquare + "first\r\n", kSquare + "second : also\r\n",
+                                      kCircle + "circle\r\n", "* example\r\n",
+                                      "head : translation\r\n", "plain\r\n"}));
   EXPECT_TRUE(doc.m_sorted);
   const std::vector<std::string> once = Entries();
   doc.GroupResults();  // a grouped list stays as it is
@@ -36,10 +36,9 @@ TEST_F(ResultToolsTest, TagFormGroupsByTheLineTextAndTestsTheWholeEntry) {
         "no tag end : here\r\n",  // keeps the key of the entry before it
         "/d/ : odd/A.DIC(      3) plain\r\n"});
   doc.GroupResults();
-  EXPECT_EQ(Entries(), (std::vector<std::string>{"/d/A.DIC(      2) " + kSquare + "mark\r\n",
-                                                 "no tag end : here\r\n",
-                                                 "/d/ : odd/A.DIC(      3) plain\r\n",
-                                                 "/d/A.DIC(      1) plain\r\n"}));
+  EXPECT_EQ(Entries(), (std::vector<std::string>{
+                           "/d/A.DIC(      2) " + kSquare + "mark\r\n", "no tag end : here\r\n",
+                           "/d/ : odd/A.DIC(      3) plain\r\n", "/d/A.DIC(      1) plain\r\n"}));
 }
 
 TEST_F(ResultToolsTest, EmptyListStillBecomesSorted) {
@@ -57,10 +56,10 @@ TEST_F(ResultToolsTest, DuplicatesKeepTheFirstOfEachKey) {
 }
 
 TEST_F(ResultToolsTest, DuplicateKeysFoldEveryByteButNotFullWidthLetters) {
-  Fill({"\x82\x60\r\n",   // Ａ
-        "\x82\x81\r\n",   // ａ: another character, not a duplicate
-        "\x83\x41\r\n",   // ア, trail byte 'A'
-        "\x83\x61\r\n"}); // ヂ, trail byte 'a': equal under the byte-wise folding
+  Fill({"\x82\x60\r\n",    // Ａ
+        "\x82\x81\r\n",    // ａ: another character, not a duplicate
+        "\x83\x41\r\n",    // ア, trail byte 'A'
+        "\x83\x61\r\n"});  // ヂ, trail byte 'a': equal under the byte-wise folding
   doc.CheckDuplicates();
   EXPECT_EQ(Entries(), (std::vector<std::string>{"\x82\x60\r\n", "\x82\x81\r\n", "\x83\x41\r\n"}));
 }
@@ -80,7 +79,8 @@ TEST_F(ResultToolsTest, TagFormComparesTheLineTextOnly) {
 TEST_F(ResultToolsTest, LongSortedInputCostsNoStack) {
   // Results in dictionary order: the case that turns a plain search tree into a chain.
   std::vector<std::string> entries;
-  for (int i = 0; i < 200000; ++i) entries.push_back("entry " + std::to_string(1000000 + i) + "\r\n");
+  for (int i = 0; i < 200000; ++i)
+    entries.push_back("entry " + std::to_string(1000000 + i) + "\r\n");
   entries.push_back(entries.front());
   Fill(entries);
   doc.CheckDuplicates();

@@ -46,7 +46,7 @@ TEST_F(SearchDriverTest, ScansTheGroupsInOrderAndRestoresTheDocument) {
   Register(kSlotSupplement, dir.Path() + "supp/", "*.*");
   Register(kSlotCorpus, dir.Path() + "corpus/", "*.TXT");
   Register(kSlotOther, dir.Path() + "other/", "*.txt");  // patterns ignore case
-  Register(kSlotSpare1, dir.Path() + "spare/", "*.*");  // spare slots are never searched
+  Register(kSlotSpare1, dir.Path() + "spare/", "*.*");   // spare slots are never searched
   Set(section::kOptions, "TagForm", 1);
   Search("cat");
 
@@ -93,11 +93,13 @@ TEST_F(SearchDriverTest, RefusesWhileBusyAndOnEmptyKeywords) {
   EXPECT_EQ(ui.messages[1], "キーワードの初期化に失敗しました(;_;)");
   EXPECT_EQ(ui.beeps, 2);
   EXPECT_EQ(Entries(), std::vector<std::string>{"kept\r\n"});  // nothing changed
-  EXPECT_TRUE(app.History1().empty());  // nor recorded
+  EXPECT_TRUE(app.History1().empty());                         // nor recorded
 }
 
 TEST_F(SearchDriverTest, StopInTheSecondFileEndsTheSearchButRunsTheSteps) {
-  dir.Write("main/A.DIC", "* cat one\r\n\x81\xa1" "cat two\r\n");
+  dir.Write("main/A.DIC",
+            "* cat one\r\n\x81\xa1"
+            "cat two\r\n");
   dir.Write("main/B.DIC", "cat three\r\ncat four\r\n");
   dir.Write("corpus/C.TXT", "cat corpus\r\n");
   Register(kSlotMain, dir.Path() + "main/", "*.DIC");
@@ -115,7 +117,9 @@ TEST_F(SearchDriverTest, StopInTheSecondFileEndsTheSearchButRunsTheSteps) {
     EXPECT_EQ(entries.back(), "cat three\r\n");
   }
   entries.resize(2);
-  EXPECT_EQ(entries, (std::vector<std::string>{"\x81\xa1" "cat two\r\n", "* cat one\r\n"}));
+  EXPECT_EQ(entries, (std::vector<std::string>{"\x81\xa1"
+                                               "cat two\r\n",
+                                               "* cat one\r\n"}));
   EXPECT_LE(Entries().size(), 3u);
   EXPECT_TRUE(doc.m_sorted);
   EXPECT_EQ(doc.GetTitle(), "Narudi1");
