@@ -19,7 +19,11 @@
 #include "app/commands.h"
 #include "dialogs/copy_dlg.h"
 #include "dialogs/cp932_edit.h"
+#include "dialogs/edit_opt_dlg.h"
+#include "dialogs/editor_dlg.h"
+#include "dialogs/option_dlg.h"
 #include "dialogs/search_dlg.h"
+#include "dialogs/word_group_dlg.h"
 #include "engine/narudic_app.h"
 #include "engine/narudic_doc.h"
 #include "engine/settings_names.h"
@@ -373,6 +377,10 @@ bool CNarudicView::IsCommandEnabled(int command) const {
       return true;
     case cmd::kEditCopy:
     case cmd::kPrintPreview:
+    case cmd::kOptions:
+    case cmd::kEditor:
+    case cmd::kWordGroups:
+    case cmd::kEditOptions:
       return true;
     case cmd::kDeleteResults:
     case cmd::kDuplicateCheck:
@@ -383,9 +391,7 @@ bool CNarudicView::IsCommandEnabled(int command) const {
     case cmd::kSort:
       return !m_doc.m_sorted;
     default:
-      // Narrowing is never available; the options, editor and word-group
-      // commands wait for their dialogs.
-      return false;
+      return false;  // narrowing is never available
   }
 }
 
@@ -404,6 +410,21 @@ void CNarudicView::OnCommand(int command) {
       break;
     case cmd::kStop:
       m_app.m_stop = 1;
+      break;
+    case cmd::kOptions:
+      if (RunOptionDialog(window(), m_app)) {
+        ReadDrawMode();
+        m_doc.UpdateAllViews();
+      }
+      break;
+    case cmd::kEditor:
+      RunEditorDialog(window(), m_app);
+      break;
+    case cmd::kWordGroups:
+      RunWordGroupDialog(window(), m_app);
+      break;
+    case cmd::kEditOptions:
+      RunEditOptDialog(window(), m_app);
       break;
     case cmd::kDuplicateCheck:
       m_doc.CheckDuplicates();
