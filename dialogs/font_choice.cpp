@@ -14,8 +14,8 @@
 
 namespace {
 
-// Beyond this a stored height is nonsense, and Qt would try to render it.
-constexpr int kMaxFontPixels = 500;
+// A stored height beyond this is no text font, and Qt would try to render it.
+constexpr int kMaxFontPixels = 400;
 
 constexpr uint8_t kPitchMask = 0x03;
 constexpr uint8_t kFixedPitch = 1;

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QColorDialog>
-#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -21,6 +20,7 @@
 #include "dialogs/cp932_edit.h"
 #include "dialogs/edit_opt_dlg.h"
 #include "dialogs/editor_dlg.h"
+#include "dialogs/font_choice.h"
 #include "dialogs/option_dlg.h"
 #include "dialogs/search_dlg.h"
 #include "dialogs/word_group_dlg.h"
@@ -36,7 +36,6 @@
 namespace {
 
 constexpr char kEsc = '\x1b';
-constexpr int kMaxFontPixels = 400;  // a stored height beyond this is not a text font
 
 // The text of an entry as the view shows it: without its line end.
 std::string_view ShownText(const std::string& entry) {
@@ -47,22 +46,6 @@ std::string_view ShownText(const std::string& entry) {
 
 QColor ToQColor(COLORREF colour) {
   return QColor(GetRValue(colour), GetGValue(colour), GetBValue(colour));
-}
-
-QFont BuildFont(const LOGFONT& logFont) {
-  const QString face = ToQString(logFont.faceName);
-  QFont font = !face.isEmpty() && QFontDatabase::hasFamily(face)
-                   ? QFont(face)
-                   : QFontDatabase::systemFont(QFontDatabase::FixedFont);
-  if (logFont.height != 0) {
-    font.setPixelSize(std::clamp(
-        std::abs(std::clamp(logFont.height, -kMaxFontPixels, kMaxFontPixels)), 1, kMaxFontPixels));
-  }
-  if (logFont.weight > 0) font.setWeight(QFont::Weight(std::clamp(logFont.weight, 1, 1000)));
-  font.setItalic(logFont.italic != 0);
-  font.setUnderline(logFont.underline != 0);
-  font.setStrikeOut(logFont.strikeOut != 0);
-  return font;
 }
 
 // An entry's characters as one Unicode text, with the byte each character
@@ -159,7 +142,7 @@ bool CNarudicView::LoadDrawingSettings() {
   }
   m_haveLogFont = stored;
   m_logFont = logFont;
-  m_font = BuildFont(logFont);
+  m_font = FontFromLogFont(logFont);
   UpdateMetrics();
   return true;
 }
