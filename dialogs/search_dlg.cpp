@@ -4,8 +4,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <algorithm>
 
+#include "dialogs/check_choice.h"
 #include "dialogs/dialog_units.h"
 #include "dialogs/dir_browse.h"
 #include "dialogs/file_reg_dlg.h"
@@ -117,9 +117,7 @@ CSearchDlg::CSearchDlg(CNarudicApp& app, QWidget* parent) : QDialog(parent), m_a
   connect(wordGroups, &QPushButton::clicked, this, [this] { RunWordGroupDialog(this, m_app); });
   MakeComplementary(m_kw1Word, m_kw1Group);
   MakeComplementary(m_kw2Word, m_kw2Group);
-  for (QCheckBox* box : {m_and, m_not, m_or}) {
-    connect(box, &QCheckBox::clicked, this, [this, box] { OnCombinationClicked(box); });
-  }
+  MakeOneChoice({m_and, m_not, m_or});
 
   ReadFields();
   m_keyword1.Widget()->setFocus();
@@ -179,20 +177,6 @@ void CSearchDlg::OnHistory(Cp932Edit& keyword, const QCheckBox* group, int histo
   if (const std::optional<std::string> chosen = RunHistoryDialog(this, m_app, mode, *text)) {
     keyword.Show(*chosen);
   }
-}
-
-void CSearchDlg::OnCombinationClicked(QCheckBox* clicked) {
-  const std::array<QCheckBox*, 3> boxes{m_and, m_not, m_or};
-  if (clicked->isChecked()) {
-    for (QCheckBox* box : boxes) {
-      if (box != clicked) box->setChecked(false);
-    }
-    return;
-  }
-  const bool otherTicked = std::any_of(boxes.begin(), boxes.end(), [clicked](QCheckBox* box) {
-    return box != clicked && box->isChecked();
-  });
-  if (!otherTicked) clicked->setChecked(true);
 }
 
 void CSearchDlg::OnOk() {

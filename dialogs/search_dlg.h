@@ -34,8 +34,6 @@ class CSearchDlg : public QDialog {
   // group, and takes the text chosen there.
   void OnHistory(Cp932Edit& keyword, const QCheckBox* group, int historyMode,
                  const QString& fieldName);
-  // Keeps exactly one of AND, NOT and OR ticked after a click on clicked.
-  void OnCombinationClicked(QCheckBox* clicked);
   void OnOk();
 
   CNarudicApp& m_app;
