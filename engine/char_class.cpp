@@ -149,3 +149,24 @@ int CompareNoCase(std::string_view a, std::string_view b) {
   if (a.size() == b.size()) return 0;
   return a.size() < b.size() ? -1 : 1;
 }
+
+int CompareTextNoCase(std::string_view a, std::string_view b) {
+  // Both texts are folded as AnsiLower folds them, byte by byte in step: a byte
+  // is a letter to fold only where it is not the second byte of a character.
+  bool trailA = false;
+  bool trailB = false;
+  const size_t n = a.size() < b.size() ? a.size() : b.size();
+  for (size_t i = 0; i < n; ++i) {
+    unsigned char x = static_cast<unsigned char>(a[i]);
+    unsigned char y = static_cast<unsigned char>(b[i]);
+    const bool foldX = !trailA && x >= 'A' && x <= 'Z';
+    const bool foldY = !trailB && y >= 'A' && y <= 'Z';
+    trailA = !trailA && IsLeadByte(x);
+    trailB = !trailB && IsLeadByte(y);
+    if (foldX) x += 0x20;
+    if (foldY) y += 0x20;
+    if (x != y) return x < y ? -1 : 1;
+  }
+  if (a.size() == b.size()) return 0;
+  return a.size() < b.size() ? -1 : 1;
+}

@@ -34,5 +34,10 @@ inline void FoldAsciiCase(std::string& text) {
 bool HasAcceptedOccurrence(std::string_view text, std::string_view word, int t);
 
 // The C library's ASCII case-insensitive comparison (every byte folded, trail
-// bytes too): <0, 0, >0. Stands for the old platform's lstrcmpi.
+// bytes too): <0, 0, >0. The order of the index tree.
 int CompareNoCase(std::string_view a, std::string_view b);
+
+// The old platform's lstrcmpi on code page 932 text: single-byte letters A-Z
+// equal a-z, double-byte characters compared whole (ア and ッ stay apart).
+// The keyword histories and the sorted inserts of the result list compare so.
+int CompareTextNoCase(std::string_view a, std::string_view b);

@@ -15,13 +15,13 @@ std::string HistoryKey(int keyword, int index) {
 
 bool ContainsNoCase(const std::vector<std::string>& list, std::string_view text) {
   return std::any_of(list.begin(), list.end(),
-                     [&](const std::string& entry) { return CompareNoCase(entry, text) == 0; });
+                     [&](const std::string& entry) { return CompareTextNoCase(entry, text) == 0; });
 }
 
 // Moves an entry equal to text (in its own spelling) to the front, or puts text there.
 void Record(std::vector<std::string>& history, std::string text) {
   auto found = std::find_if(history.begin(), history.end(), [&](const std::string& entry) {
-    return CompareNoCase(entry, text) == 0;
+    return CompareTextNoCase(entry, text) == 0;
   });
   if (found != history.end()) {
     text = std::move(*found);

@@ -29,7 +29,7 @@ CResultList::Position CResultList::FindInsertPosition(std::string_view text, boo
                                                       bool* equal) {
   for (Position pos = 0; pos < m_items.size(); ++pos) {
     if (m_pump) m_pump->PumpOneMessage();
-    const int order = noCase ? CompareNoCase(m_items[pos], text) : m_items[pos].compare(text);
+    const int order = noCase ? CompareTextNoCase(m_items[pos], text) : m_items[pos].compare(text);
     if (equal && order == 0) {
       *equal = true;
       return pos;

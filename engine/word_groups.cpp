@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/char_class.h"
 #include "engine/narudic_app.h"
 #include "engine/settings_names.h"
-#include "platform/cp932.h"
 
 namespace {
 
@@ -13,9 +13,8 @@ constexpr size_t kNameChunkBytes = 200;
 
 // Orders names as the lists show them: folded letters first, bytes to break ties.
 bool NameLess(const std::string& a, const std::string& b) {
-  const std::string foldedA = AnsiLower(a);
-  const std::string foldedB = AnsiLower(b);
-  return foldedA != foldedB ? foldedA < foldedB : a < b;
+  const int order = CompareTextNoCase(a, b);
+  return order != 0 ? order < 0 : a < b;
 }
 
 }  // namespace
@@ -39,7 +38,7 @@ std::string JoinList(const std::vector<std::string>& items) {
 }
 
 bool SameNameNoCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && AnsiLower(a) == AnsiLower(b);
+  return CompareTextNoCase(a, b) == 0;
 }
 
 size_t SortedNames::Add(std::string name) {

@@ -139,4 +139,16 @@ TEST(CaseTest, CompareNoCaseFoldsEveryByte) {
   EXPECT_EQ(CompareNoCase("\x83\x41", "\x83\x61"), 0);  // trail bytes fold too
 }
 
+TEST(CaseTest, CompareTextNoCaseKeepsDoubleByteCharactersWhole) {
+  EXPECT_EQ(CompareTextNoCase("Apple", "aPPLE"), 0);
+  EXPECT_LT(CompareTextNoCase("apple", "Banana"), 0);
+  EXPECT_LT(CompareTextNoCase("ab", "abc"), 0);
+  EXPECT_NE(CompareTextNoCase("\x83\x41", "\x83\x61"), 0);  // ア and ヂ
+  EXPECT_LT(CompareTextNoCase("\x83\x41", "\x83\x61"), 0);
+  // After a character, letters fold again: アB equals アb.
+  EXPECT_EQ(CompareTextNoCase("\x83\x41" "B", "\x83\x41" "b"), 0);
+  // A lead-range byte that is itself a second byte does not start a character.
+  EXPECT_EQ(CompareTextNoCase("\x81\x81" "A", "\x81\x81" "a"), 0);
+}
+
 }  // namespace
