@@ -73,10 +73,9 @@ SimdLevel BestSimdLevel() {
 }
 
 ByteSearcher::ByteSearcher(std::string_view needle, bool ignoreCase, SimdLevel level)
-    : m_needle(needle), m_ignoreCase(ignoreCase), m_level(std::min(level, BestSimdLevel())) {
-  if (m_ignoreCase) {
-    for (char& c : m_needle) c = static_cast<char>(FoldByte(static_cast<unsigned char>(c)));
-  }
+    : m_needle(SearchNeedle(needle, ignoreCase)),
+      m_ignoreCase(ignoreCase),
+      m_level(std::min(level, BestSimdLevel())) {
   const auto frequency = [this](size_t i) {
     return ProbeFrequency(static_cast<unsigned char>(m_needle[i]), m_ignoreCase);
   };
@@ -97,14 +96,26 @@ ByteSearcher::ByteSearcher(std::string_view needle, bool ignoreCase, SimdLevel l
   setProbe(m_offset2, m_probe2, m_orBits2);
 }
 
-bool ByteSearcher::MatchesAt(const char* place) const {
-  if (!m_ignoreCase) return std::memcmp(place, m_needle.data(), m_needle.size()) == 0;
-  for (size_t i = 0; i < m_needle.size(); ++i) {
-    if (FoldByte(static_cast<unsigned char>(place[i])) != static_cast<unsigned char>(m_needle[i])) {
-      return false;
-    }
+std::string SearchNeedle(std::string_view word, bool ignoreCase) {
+  std::string needle(word);
+  if (ignoreCase) {
+    for (char& c : needle) c = static_cast<char>(FoldByte(static_cast<unsigned char>(c)));
+  }
+  return needle;
+}
+
+// A loop rather than memcmp: most places tested differ in their first bytes.
+bool NeedleAt(const char* place, std::string_view needle, bool ignoreCase) {
+  for (size_t i = 0; i < needle.size(); ++i) {
+    auto c = static_cast<unsigned char>(place[i]);
+    if (ignoreCase) c = FoldByte(c);
+    if (c != static_cast<unsigned char>(needle[i])) return false;
   }
   return true;
+}
+
+bool ByteSearcher::MatchesAt(const char* place) const {
+  return NeedleAt(place, m_needle, m_ignoreCase);
 }
 
 size_t ByteSearcher::Find(std::string_view text) const {

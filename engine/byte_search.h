@@ -47,5 +47,13 @@ class ByteSearcher {
   unsigned char m_orBits2 = 0;
 };
 
+// A needle as the searches compare it: with ignoreCase, A-Z lowered on every
+// byte (trail bytes too).
+std::string SearchNeedle(std::string_view word, bool ignoreCase);
+
+// Whether place holds needle (made by SearchNeedle); with ignoreCase the bytes
+// of place are lowered before comparing.
+bool NeedleAt(const char* place, std::string_view needle, bool ignoreCase);
+
 // How many bytes of data equal byte.
 size_t CountByte(std::string_view data, char byte, SimdLevel level = BestSimdLevel());

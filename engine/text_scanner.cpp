@@ -31,9 +31,12 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <span>
+#include <variant>
 
 #include "engine/byte_search.h"
 #include "engine/char_class.h"
+#include "engine/multi_search.h"
 #include "platform/text_file.h"
 
 bool MatchLine(const ScanParams& params, std::string_view workCopy) {
@@ -213,57 +216,86 @@ class LineFollower {
   uint64_t m_pieces = 0;
 };
 
-// The earliest place where some keyword-1 word stands, keeping each word's next
-// place so that every word's search moves through the file only once.
+// The earliest place where some keyword-1 word stands, keeping each search's
+// next place so that every search moves through the file only once. Where the
+// processor makes it pay, words share one-pass searches in sets of up to eight,
+// longest words together so that short ones shorten few filters. A word of one
+// byte, and every word where the shared search does not pay, has a search of
+// its own (a one-byte search is a memchr, and would cut a filter to one byte).
 class CandidateFinder {
  public:
   CandidateFinder(const std::vector<std::string>& words, bool ignoreCase) {
+    std::vector<std::string> shared;
     for (const std::string& word : words) {
       if (!CanOccur(word)) continue;
-      m_words.push_back(Word{ByteSearcher(word, ignoreCase)});
-      m_longest = std::max(m_longest, word.size());
+      if (word.size() > 1 && MultiSearcher::Pays()) {
+        shared.push_back(word);
+      } else {
+        Add(ByteSearcher(word, ignoreCase), word.size());
+      }
+    }
+    std::stable_sort(shared.begin(), shared.end(), [](const std::string& a, const std::string& b) {
+      return a.size() > b.size();
+    });
+    for (size_t i = 0; i < shared.size(); i += MultiSearcher::kMaxWords) {
+      const auto set =
+          std::span(shared).subspan(i, std::min(MultiSearcher::kMaxWords, shared.size() - i));
+      if (set.size() == 1) {
+        Add(ByteSearcher(set.front(), ignoreCase), set.front().size());
+      } else {
+        const MultiSearcher searcher(set, ignoreCase);
+        Add(searcher, searcher.Longest());
+      }
     }
   }
 
-  bool Empty() const { return m_words.empty(); }
+  bool Empty() const { return m_searches.empty(); }
   size_t Longest() const { return m_longest; }
 
   // The first place at or after `from` (never less than the last call's) where
   // a word stands wholly inside the window, or kNowhere.
   uint64_t Next(const BlockWindow& window, uint64_t from) {
     uint64_t best = kNowhere;
-    for (Word& word : m_words) best = std::min(best, NextOf(word, window, from));
+    for (Search& search : m_searches) best = std::min(best, NextOf(search, window, from));
     return best;
   }
 
  private:
-  struct Word {
-    ByteSearcher searcher;
+  struct Search {
+    std::variant<ByteSearcher, MultiSearcher> searcher;
+    size_t longest;           // its longest word
     uint64_t hit = kNowhere;  // the next place at or after searchedFrom
     uint64_t searchedFrom = 0;
     uint64_t searchedEnd = 0;  // window end of that search
   };
 
-  static uint64_t NextOf(Word& word, const BlockWindow& window, uint64_t from) {
-    if (word.hit != kNowhere && word.hit >= from) return word.hit;
+  static uint64_t NextOf(Search& search, const BlockWindow& window, uint64_t from) {
+    if (search.hit != kNowhere && search.hit >= from) return search.hit;
     uint64_t start = from;
-    const size_t n = word.searcher.size();
-    if (word.hit == kNowhere && word.searchedEnd >= n) {
+    const size_t n = search.longest;
+    if (search.hit == kNowhere && search.searchedEnd >= n) {
       // Places up to searchedEnd - n were searched already and held nothing.
-      start = std::max(start, word.searchedEnd - n + 1);
+      start = std::max(start, search.searchedEnd - n + 1);
     }
-    word.searchedFrom = from;
-    word.searchedEnd = window.End();
-    word.hit = kNowhere;
+    search.searchedFrom = from;
+    search.searchedEnd = window.End();
+    search.hit = kNowhere;
     if (start < window.End()) {
-      const size_t at = word.searcher.Find(
-          std::string_view(window.At(start), static_cast<size_t>(window.End() - start)));
-      if (at != std::string_view::npos) word.hit = start + at;
+      const std::string_view text(window.At(start), static_cast<size_t>(window.End() - start));
+      const size_t at =
+          std::visit([text](const auto& searcher) { return searcher.Find(text); }, search.searcher);
+      if (at != std::string_view::npos) search.hit = start + at;
     }
-    return word.hit;
+    return search.hit;
   }
 
-  std::vector<Word> m_words;
+  template <typename Searcher>
+  void Add(const Searcher& searcher, size_t longest) {
+    m_searches.push_back(Search{searcher, longest});
+    m_longest = std::max(m_longest, longest);
+  }
+
+  std::vector<Search> m_searches;
   size_t m_longest = 0;
 };
 

@@ -1,17 +1,15 @@
 #include "engine/text_scanner.h"
 
 #include <gtest/gtest.h>
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "engine/byte_search.h"
 #include "engine/char_class.h"
+#include "support/guarded_page.h"
 #include "support/recording_scan_sink.h"
 #include "support/reference_scanner.h"
 #include "support/temp_dir.h"
@@ -207,6 +205,18 @@ TEST(TextScannerTest, BlockBoundariesDoNotChangeTheEntries) {
   for (size_t block : {1, 2, 3, 5, 64, 4096, 6117, 6118}) {
     EXPECT_EQ(Scan(path, params, block), reference.entries) << "block " << block;
   }
+
+  // A word group, searched together where the processor allows: words of
+  // several lengths, overlapping ones, a CR that only some lines keep, and one
+  // that stands at every place of the long line, whose three pieces match.
+  ScanParams group = Words({"dog", "zzzc", "cat", "qqqqq", "at\r"});
+  group.tagForm = true;
+  RecordingScanSink groupReference;
+  ReferenceScanTextFile(path, group, groupReference);
+  ASSERT_EQ(groupReference.entries.size(), 83u);
+  for (size_t block : {1, 2, 3, 5, 64, 4096, 6117, 6118}) {
+    EXPECT_EQ(Scan(path, group, block), groupReference.entries) << "group, block " << block;
+  }
 }
 
 TEST(TextScannerTest, StopEndsTheFileAtOnceAndUpdatesTheViews) {
@@ -323,13 +333,9 @@ TEST(ByteSearchTest, AgreesWithPlainSearchesOnRandomText) {
 
 TEST(ByteSearchTest, NeverReadsPastTheEndOfTheText) {
   // The text ends where an inaccessible page begins: a load past its end faults.
-  const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-  void* const area =
-      mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  ASSERT_NE(area, MAP_FAILED);
-  char* const guard = static_cast<char*>(area) + page;
-  ASSERT_EQ(mprotect(guard, page, PROT_NONE), 0);
-  std::memset(area, 'a', page);
+  const GuardedPage page('a');
+  ASSERT_TRUE(page.Ok());
+  char* const guard = page.End();
   for (SimdLevel level : {SimdLevel::kScalar, SimdLevel::kSse2, SimdLevel::kAvx2}) {
     for (size_t n = 1; n <= 40; ++n) {
       for (bool ignoreCase : {false, true}) {
@@ -343,7 +349,6 @@ TEST(ByteSearchTest, NeverReadsPastTheEndOfTheText) {
       ASSERT_EQ(CountByte(std::string_view(guard - size, size), 'a', level), size);
     }
   }
-  munmap(area, 2 * page);
 }
 
 TEST(ByteSearchTest, CountsBytesAtEveryLengthAndAlignment) {
