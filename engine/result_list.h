@@ -15,7 +15,9 @@ class CResultList {
   using Position = size_t;
 
   CResultList() = default;
-  virtual ~CResultList() { Reset(); }
+  // The entries go with the list; handing the freed memory back to the system
+  // (what Reset does) is left to the explicit resets.
+  virtual ~CResultList() = default;
 
   // The operations of the old ordered string list.
   void AddTail(std::string text) { m_items.push_back(std::move(text)); }
