@@ -1,0 +1,65 @@
+// A new user's first search: the S key opens the search dialog, a keyword typed
+// there and OK run the search over the registered dictionary, and the results
+// stand in the view.
+#include <QDialog>
+#include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "app/main_frame.h"
+#include "dialog_actions.h"
+#include "engine/narudic_doc.h"
+#include "engine/settings_names.h"
+#include "support/app_fixture.h"
+#include "view/narudic_view.h"
+
+class SearchEndToEndTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void typedSearchListsItsResultsInTheView();
+};
+
+void SearchEndToEndTest::typedSearchListsItsResultsInTheView() {
+  AppFixture fixture;
+  const std::string folder = fixture.dir.Path() + "dict/";
+  fixture.dir.Write("dict/NARUTEST.DIC",
+                    "\x81\xa1"
+                    "cat : \x94\x4c\r\n"  // ■cat : 猫
+                    "\x81\xa1"
+                    "dog : \x8c\xa2\r\n"  // ■dog : 犬
+                    "* The cat sleeps.\r\n"
+                    "concatenate : join\r\n");
+  fixture.Set(kSlotMain, "Dir", folder);
+  fixture.Set(kSlotMain, "Filename", "NARU*.DIC");
+  QVERIFY(fixture.Start());
+  fixture.Frame().activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&fixture.Frame()));
+  CNarudicView& view = fixture.ActiveView();
+
+  const QImage before = view.viewport()->grab().toImage();
+  ModalWatch watch([](QWidget* modal) {
+    auto* keyword = Control<QLineEdit>(modal, 101);
+    Retype(keyword, QStringLiteral("cat"));
+    QTest::mouseClick(Control<QPushButton>(modal, 1), Qt::LeftButton);
+  });
+  QTest::keyClick(&view, Qt::Key_S);
+  QVERIFY(watch.Fired());
+
+  // Plain substring matching (no options set): three lines hold "cat".
+  const CResultList& results = fixture.ActiveDocument().Results();
+  QCOMPARE(results.GetCount(), size_t{3});
+  QCOMPARE(results.GetAt(0), std::string("\x81\xa1"
+                                         "cat : \x94\x4c\r\n"));
+  QCOMPARE(results.GetAt(2), std::string("concatenate : join\r\n"));
+  QCOMPARE(fixture.ActiveDocument().GetTitle(), std::string("Narudi1"));
+  QVERIFY(fixture.ActiveDocument().IsModified());
+  // The search is in the history and the view now shows text where it was blank.
+  QCOMPARE(fixture.App().History1().front(), std::string("cat"));
+  const QImage after = view.viewport()->grab().toImage();
+  QVERIFY(after != before);
+}
+
+QTEST_MAIN(SearchEndToEndTest)
+#include "search_end_to_end_test.moc"
