@@ -2,12 +2,10 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -15,6 +13,7 @@
 #include <vector>
 
 #include "support/temp_dir.h"
+#include "support/write_faults.h"
 
 namespace {
 
@@ -317,27 +316,6 @@ TEST_F(ProfileFileTest, CacheTrustsOnlyFileTimesThatALaterWriteMustChange) {
   ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), nullptr, 0), 0);
   EXPECT_EQ(reader.GetInt("S", "v", -1), 3);
 }
-
-// Lowers the largest file size the process may write, as a full disk would stop
-// the write; restores it when it goes.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &m_old);
-    m_oldHandler = signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = m_old;
-    limit.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &m_old);
-    signal(SIGXFSZ, m_oldHandler);
-  }
-
- private:
-  rlimit m_old{};
-  void (*m_oldHandler)(int);
-};
 
 TEST_F(ProfileFileTest, FailedWriteLeavesTheOldFileAndSaysWhy) {
   const std::string before = "; keep me\r\n[S]\r\nk=old\r\n";
