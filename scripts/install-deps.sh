@@ -6,8 +6,10 @@ set -euo pipefail
 
 packages=("$@")
 if [ ${#packages[@]} -eq 0 ]; then
+  # poppler-utils: the print test reads the printed PDF back; fonts-ipafont-gothic:
+  # Japanese text in the windows (and the same fonts for the window tests).
   packages=(build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev qt6-base-dev
-            poppler-utils)
+            poppler-utils fonts-ipafont-gothic)
 fi
 
 missing=()

@@ -13,7 +13,6 @@ build="${WORDPROBE_BUILD_DIR:-$root/build}"
 export WORDPROBE_BUILD_DIR="$build"
 
 "$root/scripts/install-deps.sh"
-"$root/scripts/install-deps.sh" fonts-ipafont-gothic  # Japanese text in the windows
 "$root/scripts/build.sh" --target wordprobe wordprobe-search wordprobe-index
 config="$("$root/scripts/make-demo-settings.sh")"
 search="$build/tools/wordprobe-search"
