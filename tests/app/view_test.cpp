@@ -30,13 +30,22 @@ QImage Paint(CNarudicView& view) {
   return view.viewport()->grab().toImage();
 }
 
-// Columns of a band of rows that hold the colour, as [first, last]; (-1, -1) when none.
+// Whether a pixel shows a colour: text is drawn smoothed, so its pixels only
+// come near the text colour, by an amount that depends on the font.
+bool Near(QColor pixel, QColor colour) {
+  constexpr int kTolerance = 96;
+  return std::abs(pixel.red() - colour.red()) <= kTolerance &&
+         std::abs(pixel.green() - colour.green()) <= kTolerance &&
+         std::abs(pixel.blue() - colour.blue()) <= kTolerance;
+}
+
+// Columns of a band of rows that show the colour, as [first, last]; (-1, -1) when none.
 std::pair<int, int> ColumnsWith(const QImage& image, QColor colour, int top, int bottom) {
   int first = -1;
   int last = -1;
   for (int y = std::max(0, top); y < std::min(bottom, image.height()); ++y) {
     for (int x = 0; x < image.width(); ++x) {
-      if (image.pixelColor(x, y) != colour) continue;
+      if (!Near(image.pixelColor(x, y), colour)) continue;
       if (first < 0 || x < first) first = x;
       last = std::max(last, x);
     }
