@@ -7,9 +7,10 @@ set -euo pipefail
 packages=("$@")
 if [ ${#packages[@]} -eq 0 ]; then
   # poppler-utils: the print test reads the printed PDF back; fonts-ipafont-gothic:
-  # Japanese text in the windows (and the same fonts for the window tests).
+  # Japanese text in the windows; fonts-dejavu-core: the fonts the window tests
+  # choose by name.
   packages=(build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev qt6-base-dev
-            poppler-utils fonts-ipafont-gothic)
+            poppler-utils fonts-ipafont-gothic fonts-dejavu-core)
 fi
 
 missing=()
