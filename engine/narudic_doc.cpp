@@ -86,6 +86,11 @@ bool CNarudicDoc::SaveResults(const std::string& path, std::string* error) {
 
 std::string CNarudicDoc::ReadIndexSetting(std::string_view section, std::string_view key) {
   if (m_indexSettingsPath.empty()) return m_app.GetProfileString(section, key, "");
-  ProfileFile indexSettings(NativePath(m_indexSettingsPath));
-  return indexSettings.GetString(section, key, "");
+  // Kept while the path stays: postings that alternate between files ask again
+  // at every change, and the profile file itself notices when the file changes.
+  const std::string native = NativePath(m_indexSettingsPath);
+  if (!m_indexSettings || m_indexSettings->Path() != native) {
+    m_indexSettings = std::make_unique<ProfileFile>(native);
+  }
+  return m_indexSettings->GetString(section, key, "");
 }

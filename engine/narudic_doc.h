@@ -16,6 +16,7 @@
 
 class CNarudicApp;
 class CStringTreeIndex;
+class ProfileFile;
 
 class CNarudicDoc : public CDocument {
  public:
@@ -84,6 +85,7 @@ class CNarudicDoc : public CDocument {
   std::string QuickPattern(std::string_view def);
 
   CNarudicApp& m_app;
+  std::unique_ptr<ProfileFile> m_indexSettings;  // the index settings file last read
   CResultList m_results;
   std::unique_ptr<CStringTreeIndex> m_index;
 };
