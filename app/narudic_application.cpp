@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPalette>
+#include <QProxyStyle>
 #include <QStandardPaths>
 
 #include "app/about_dialog.h"
@@ -31,6 +32,23 @@ void SetDialogBkColor() {
   QApplication::setPalette(palette, "QDialog");
 }
 
+// Greyed menu items take the highlight like the others, so that their prompts
+// show in the status bar too.
+class MenuPromptStyle : public QProxyStyle {
+ public:
+  using QProxyStyle::QProxyStyle;
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* data) const override {
+    if (hint == SH_Menu_AllowActiveAndDisabled) return 1;
+    return QProxyStyle::styleHint(hint, option, widget, data);
+  }
+};
+
+void UseMenuPromptStyle() {
+  if (dynamic_cast<MenuPromptStyle*>(QApplication::style()) != nullptr) return;
+  QApplication::setStyle(new MenuPromptStyle(QApplication::style()->name()));
+}
+
 const QString kHelpIndex = QStringLiteral("index.html");
 
 }  // namespace
@@ -51,6 +69,7 @@ CNarudicApplication::~CNarudicApplication() {
 
 bool CNarudicApplication::InitInstance() {
   if (!m_lock.Acquire(m_setup.lockDirectory, m_setup.settingsPath)) return false;
+  UseMenuPromptStyle();
   SetDialogBkColor();
   m_recentFiles.ReadList(m_app);
   m_frame = std::make_unique<CMainFrame>(*this);

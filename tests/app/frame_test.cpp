@@ -302,6 +302,16 @@ void FrameTest::statusBarPanesAndPrompts() {
   QApplication::sendEvent(&frame, &leave);
   QCOMPARE(bar->currentMessage(), QString());
   QVERIFY(message->isVisible());
+
+  // A greyed item under the mouse shows its prompt as well: Delete results, with no results.
+  QMenu* edit = TopMenu(frame, "編集(&Eｼ)");
+  QAction* deleteResults = frame.Action(cmd::kDeleteResults);
+  QVERIFY(!deleteResults->isEnabled());
+  edit->popup(frame.mapToGlobal(QPoint(0, 0)));
+  QVERIFY(QTest::qWaitForWindowExposed(edit));
+  QTest::mouseMove(edit, edit->actionGeometry(deleteResults).center());
+  QTRY_COMPARE(bar->currentMessage(), deleteResults->statusTip());
+  edit->close();
 }
 
 void FrameTest::titlesOfDocumentsAndWindows() {
