@@ -53,6 +53,9 @@ void CNarudicDoc::BuildFileList(int group) {
 
 void CNarudicDoc::MoveQuickFilesToFront() {
   const std::string dir = m_app.GetProfileString(kSlotMain, "Dir");
+  // Without a main dictionary folder there are no quick files (an empty folder
+  // text would list the working directory, which no slot names).
+  if (dir.empty()) return;
   const DirListing listing = ListFiles(dir, QuickPattern("*.*"));
   for (auto name = listing.names.rbegin(); name != listing.names.rend(); ++name) {
     const std::string path = dir + *name;

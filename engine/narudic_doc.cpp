@@ -14,8 +14,10 @@ namespace {
 // Hands the scanner's hits and questions to the document and the application.
 class DocumentScanSink : public ScanSink {
  public:
-  DocumentScanSink(CNarudicDoc& doc, int hitsPerRefresh)
-      : m_doc(doc), m_hitsPerRefresh(std::max(1, hitsPerRefresh)) {}
+  DocumentScanSink(CNarudicDoc& doc, int hitsPerRefresh, std::string progressTitle)
+      : m_doc(doc),
+        m_hitsPerRefresh(std::max(1, hitsPerRefresh)),
+        m_progressTitle(std::move(progressTitle)) {}
   size_t AddEntry(std::string entry) override {
     m_doc.Results().AddTail(std::move(entry));
     m_doc.SetModifiedFlag(true);
@@ -25,10 +27,13 @@ class DocumentScanSink : public ScanSink {
   bool StopRequested() override { return m_doc.App().m_stop == 1; }
   void UpdateViews() override { m_doc.UpdateAllViews(); }
   int HitsPerRefresh() override { return m_hitsPerRefresh; }
+  // Only a file that opened is named in the title.
+  void FileOpened() override { m_doc.SetTitle(m_progressTitle); }
 
  private:
   CNarudicDoc& m_doc;
   int m_hitsPerRefresh;
+  std::string m_progressTitle;
 };
 
 std::vector<std::string> Words(const CResultList& list) {
@@ -60,8 +65,8 @@ ScanParams CNarudicDoc::MakeScanParams(int group) const {
 }
 
 void CNarudicDoc::ScanFile(int group, const std::string& path) {
-  SetTitle(m_savedTitle + " <<検索中 " + Cp932ToUtf8(path) + " >>");
-  DocumentScanSink sink(*this, m_hitsPerRefresh);
+  DocumentScanSink sink(*this, m_hitsPerRefresh,
+                        m_savedTitle + " <<検索中 " + Cp932ToUtf8(path) + " >>");
   ScanTextFile(path, MakeScanParams(group), sink);
 }
 

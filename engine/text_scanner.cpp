@@ -414,6 +414,7 @@ void ScanTextFile(const std::string& path, const ScanParams& params, ScanSink& s
                   size_t blockBytes) {
   const FileHandle file(OpenRegularFileForReading(path));
   if (file.Get() < 0) return;
+  sink.FileOpened();
   FileScan(path, params, sink, file.Get(), std::max<size_t>(blockBytes, 1)).Run();
 }
 

@@ -38,6 +38,8 @@ class ScanSink {
   virtual bool StopRequested() = 0;    // the application's stop flag is 1
   virtual void UpdateViews() = 0;      // UpdateAllViews
   virtual int HitsPerRefresh() = 0;    // N, at least 1
+  // The file is open and its scan begins (a file that cannot be opened never gets here).
+  virtual void FileOpened() {}
 };
 
 // Whether a work copy (the text searched: cut, folded) matches: A, and with a

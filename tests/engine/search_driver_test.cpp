@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "engine/settings_names.h"
 #include "support/engine_fixture.h"
 
@@ -157,6 +159,28 @@ TEST_F(SearchDriverTest, QuickModeWithoutAnEntryListsTheWholeDirectory) {
   Set(section::kOptions, "Mode", 1);
   Search("yak");
   EXPECT_EQ(Entries(), (std::vector<std::string>{"yak in a\r\n", "yak extra\r\n"}));
+}
+
+TEST_F(SearchDriverTest, QuickModeWithoutAMainFolderScansNoStrayFiles) {
+  // A file in the working directory, which no slot names.
+  const std::string before = std::filesystem::current_path();
+  std::filesystem::current_path(dir.Path());
+  dir.Write("STRAY.TXT", "owl stray\r\n");
+  dir.Write("supp/S.DIC", "owl in supplement\r\n");
+  Register(kSlotSupplement, dir.Path() + "supp/", "*.*");
+  Set(section::kOptions, "Mode", 1);
+  Search("owl");
+  std::filesystem::current_path(before);
+  EXPECT_TRUE(Entries().empty());  // no main dictionary: group 0 is empty
+}
+
+TEST_F(SearchDriverTest, OnlyFilesThatOpenAreNamedInTheTitle) {
+  dir.Write("A.DIC", "elk\r\n");
+  doc.m_explicitFiles = std::vector<std::string>{dir.Path() + "MISSING.DIC", dir.Path() + "A.DIC"};
+  Search("elk");
+  EXPECT_EQ(Entries(), std::vector<std::string>{"elk\r\n"});
+  EXPECT_EQ(view.titles,
+            (std::vector<std::string>{"Narudi1 <<検索中 " + dir.Path() + "A.DIC >>", "Narudi1"}));
 }
 
 TEST_F(SearchDriverTest, SuperQuickScansOnlyTheQuickGroupWithSwitchesOff) {
