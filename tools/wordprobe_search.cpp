@@ -277,14 +277,16 @@ class PrivateSettings {
   PrivateSettings(const PrivateSettings&) = delete;
   PrivateSettings& operator=(const PrivateSettings&) = delete;
 
-  // Copies the settings file (a missing file is an empty copy: every setting
-  // at its default). Returns an error text, empty on success.
-  std::string Create(const std::string& source) {
+  // Copies the settings file. A missing user's file is an empty copy (every
+  // setting at its default); a missing file named with --settings is an error,
+  // so that a misspelt name does not search with the defaults. Returns an error
+  // text, empty on success.
+  std::string Create(const std::string& source, bool named) {
     std::string pattern = ScratchFolder() + "/wordprobe-search.XXXXXX";
     if (!mkdtemp(pattern.data())) return "cannot create a temporary folder: " + ErrnoText(errno);
     m_dir = pattern;
     m_path = m_dir + "/NARUDIC.INI";
-    return Copy(source);
+    return Copy(source, named);
   }
   const std::string& Path() const { return m_path; }
 
@@ -296,10 +298,10 @@ class PrivateSettings {
   }
 
  private:
-  std::string Copy(const std::string& source) {
+  std::string Copy(const std::string& source, bool named) {
     // Non-blocking, so that a FIFO given as the settings file cannot hang us.
     const int in = open(source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (in < 0 && errno == ENOENT) return {};
+    if (in < 0 && errno == ENOENT && !named) return {};
     if (in < 0) return "cannot read the settings file \"" + source + "\": " + ErrnoText(errno);
     std::string error;
     struct stat st {};
@@ -552,7 +554,8 @@ int Run(int argc, char** argv) {
 
   InstallStopHandlers();
   PrivateSettings settings;
-  if (std::string error = settings.Create(o.settingsPath.value_or(ProfileFile::DefaultPath()));
+  if (std::string error = settings.Create(o.settingsPath.value_or(ProfileFile::DefaultPath()),
+                                          o.settingsPath.has_value());
       !error.empty()) {
     return Fail(error);
   }

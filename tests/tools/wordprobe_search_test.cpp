@@ -145,7 +145,7 @@ class WordprobeSearchTest : public ::testing::Test {
   WordprobeSearchTest() {
     std::filesystem::create_directories(dir.Path() + "tmp");
     dict = dir.Write("FIXTURE.DIC", FixtureBytes());
-    settingsPath = dir.Path() + "NARUDIC.INI";
+    settingsPath = dir.Write("NARUDIC.INI", "");  // empty: every setting at its default
   }
 
   // An environment of our own: the user's settings and temporary folder stay out of it.
@@ -320,11 +320,20 @@ TEST_F(WordprobeSearchTest, DictSearchesTheFilesNotTheIndex) {
   EXPECT_EQ(run.out, "bird\n");
 }
 
-TEST_F(WordprobeSearchTest, MissingSettingsFileMeansDefaults) {
-  const ToolRun run = Run({"--settings", dir.Path() + "absent.ini", "--dict", dict, "bird"});
+TEST_F(WordprobeSearchTest, MissingUserSettingsMeanDefaultsButANamedFileMustExist) {
+  // No NARUDIC.INI of the user's yet: every setting at its default.
+  const ToolRun run = Run({"--dict", dict, "bird"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, "bird\n");
+  EXPECT_FALSE(std::filesystem::exists(dir.Path() + "config/WordProbe/NARUDIC.INI"));
+
+  // A file named with --settings that is not there is a mistake, not the defaults.
+  const ToolRun named = Run({"--settings", dir.Path() + "absent.ini", "--dict", dict, "bird"});
+  EXPECT_EQ(named.status, 2);
+  EXPECT_EQ(named.out, "");
+  EXPECT_NE(named.err.find("absent.ini"), std::string::npos) << named.err;
   EXPECT_FALSE(std::filesystem::exists(dir.Path() + "absent.ini"));
+  EXPECT_TRUE(TempFolderEmpty());
 }
 
 // The sample dictionary registered in a settings file, as the demo does it.
