@@ -12,6 +12,9 @@ void SortedListBox::Add(std::string text) {
 void SortedListBox::RemoveAt(size_t index) {
   m_names.RemoveAt(index);
   delete m_list->takeItem(static_cast<int>(index));
+  // The list would select a neighbour, which a second Delete would then remove
+  // although the user never chose it.
+  m_list->clearSelection();
 }
 
 void SortedListBox::Clear() {

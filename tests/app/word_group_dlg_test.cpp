@@ -241,6 +241,18 @@ void WordGroupDlgTest::DeletingTheCurrentGroupStopsStoringItsWords() {
   Click(&dialog, kDeleteWord);
   QCOMPARE(Entries(Control<QListWidget>(&dialog, kWordList)), QStringList{"a2"});
   QCOMPARE(Words(f.app, "A"), std::string("a1|a2|"));  // no current group: nothing stored
+  // Nothing stays selected after a delete: a second Delete removes nothing.
+  QVERIFY(f.ui.messages.empty());
+  Click(&dialog, kDeleteWord);
+  QCOMPARE(Entries(Control<QListWidget>(&dialog, kWordList)), QStringList{"a2"});
+  QCOMPARE(f.ui.messages.size(), size_t{1});
+  QCOMPARE(QString::fromStdString(f.ui.messages.back()),
+           QStringLiteral("削除する単語が指定されていないようなんですが・・・(^_^;)"));
+  Click(&dialog, kDeleteGroup);
+  QCOMPARE(Entries(groups), QStringList{"B"});
+  QCOMPARE(QString::fromStdString(f.ui.messages.back()),
+           QStringLiteral("削除するグループが指定されていないようなんですが・・・(^_^;)"));
+  f.ui.messages.clear();
 
   // Deleting another group than the current one leaves the current one alone.
   DoubleClick(groups, QStringLiteral("B"));
