@@ -1,10 +1,13 @@
 #include "dialogs/dir_lists.h"
 
+#include <algorithm>
+
 #include <QByteArray>
 #include <QListWidget>
 
 #include "dialogs/cp932_edit.h"
 #include "dialogs/dir_browse.h"
+#include "engine/char_class.h"
 #include "platform/dir_listing.h"
 
 void DirectoryLists::FillAll(std::string_view dirText, std::string_view pattern) {
@@ -48,7 +51,13 @@ std::optional<std::string> DirectoryLists::Selected(const QListWidget* list) {
   return selected.front()->data(Qt::UserRole).toByteArray().toStdString();
 }
 
-void DirectoryLists::Fill(QListWidget* list, const std::vector<std::string>& entries) {
+void DirectoryLists::Fill(QListWidget* list, std::vector<std::string> entries) {
+  // The lists keep their entries sorted as the old list boxes did: letters
+  // without regard to case, bytes to break ties.
+  std::sort(entries.begin(), entries.end(), [](const std::string& a, const std::string& b) {
+    const int order = CompareTextNoCase(a, b);
+    return order != 0 ? order < 0 : a < b;
+  });
   list->clear();
   for (const std::string& entry : entries) {
     auto* item = new QListWidgetItem(ToQString(entry), list);

@@ -35,7 +35,8 @@ class DirectoryLists {
   static std::optional<std::string> Selected(const QListWidget* list);
 
  private:
-  static void Fill(QListWidget* list, const std::vector<std::string>& entries);
+  // Fills a list with its entries in sorted order.
+  static void Fill(QListWidget* list, std::vector<std::string> entries);
 
   QListWidget* m_drives;
   QListWidget* m_directories;

@@ -139,7 +139,7 @@ void DirDlgTest::ListsTheDirectoryHandedIn() {
   QCOMPARE(Control<QLineEdit>(&dialog, 200)->text(), Q(f.dir.Path()));
   QCOMPARE(Entries(Control<QListWidget>(&dialog, 201)), (QStringList{"[-/-]", "[-~-]"}));
   QCOMPARE(Entries(Control<QListWidget>(&dialog, 143)), (QStringList{"[..]", "[Index]"}));
-  QCOMPARE(Entries(Control<QListWidget>(&dialog, 140)), (QStringList{"B.IDX", "a.txt"}));
+  QCOMPARE(Entries(Control<QListWidget>(&dialog, 140)), (QStringList{"a.txt", "B.IDX"}));
 }
 
 void DirDlgTest::FallsBackToTheWorkingDirectory() {

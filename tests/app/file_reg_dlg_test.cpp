@@ -124,7 +124,7 @@ void FileRegDlgTest::ProposesEachSlotsPattern() {
            label == "Unknown" ? QStringLiteral("対象ファイル群") : label);
   QCOMPARE(EditText(&dialog, 126), Q(t.dic));
   QCOMPARE(Listed(&dialog, 125), files);
-  QCOMPARE(Listed(&dialog, 123), (QStringList{"[..]", "[Sub]", "[inner]"}));
+  QCOMPARE(Listed(&dialog, 123), (QStringList{"[..]", "[inner]", "[Sub]"}));
   QCOMPARE(Listed(&dialog, 124), (QStringList{"[-/-]", "[-~-]"}));
 }
 
@@ -189,7 +189,7 @@ void FileRegDlgTest::ChangesRoots() {
   QLineEdit* dirEdit = Control<QLineEdit>(&dialog, 126);
   DoubleClick(drives, "[-~-]");
   QCOMPARE(dirEdit->text(), Q(t.dic));  // the home directory, one '/' at its end
-  QCOMPARE(Listed(&dialog, 123), (QStringList{"[..]", "[Sub]", "[inner]"}));
+  QCOMPARE(Listed(&dialog, 123), (QStringList{"[..]", "[inner]", "[Sub]"}));
   DoubleClick(Control<QListWidget>(&dialog, 123), "[Sub]");
   DoubleClick(drives, "[-~-]");  // already on that root: only the lists are filled again
   QCOMPARE(dirEdit->text(), Q(t.dic + "Sub/"));
