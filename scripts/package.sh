@@ -25,5 +25,5 @@ deb="$build/${debs[0]}"
 
 appstreamcli validate --no-net "$build"/data/*.metainfo.xml >&2
 # Errors fail the build; warnings and notes are shown.
-lintian --fail-on error --info "$deb" >&2
+lintian --fail-on error --display-info "$deb" >&2
 echo "$deb"
