@@ -23,7 +23,11 @@ debs=(package/wordprobe_*.deb)
 [ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || { echo "cpack made no single package" >&2; exit 1; }
 deb="$build/${debs[0]}"
 
-appstreamcli validate --no-net "$build"/data/*.metainfo.xml >&2
+# The metadata as installed, with the menu entry and icons it refers to.
+contents="$(mktemp -d)"
+trap 'rm -rf "$contents"' EXIT
+dpkg-deb --extract "$deb" "$contents"
+appstreamcli validate-tree --no-net "$contents" >&2
 # Errors fail the build; warnings and notes are shown.
 lintian --fail-on error --display-info "$deb" >&2
 echo "$deb"
