@@ -5,19 +5,15 @@
 
 #include "app/icons.h"
 #include "dialogs/dialog_units.h"
-
-#ifndef WORDPROBE_VERSION
-#define WORDPROBE_VERSION "0"
-#endif
+#include "wordprobe_version.h"
 
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("aboutBox"));
   DialogTemplate layout(this, QStringLiteral("WordProbe のバージョン情報"), 217, 70);
   QLabel* icon = layout.Label(DialogTemplate::kNoId, QString(), 11, 12, 20, 20);
   icon->setPixmap(ApplicationIcon().pixmap(layout.Units().Size(20, 20)));
-  layout.Label(DialogTemplate::kNoId,
-               QStringLiteral("WordProbe バージョン %1").arg(QStringLiteral(WORDPROBE_VERSION)), 40,
-               10, 130, 8);
+  layout.Label(DialogTemplate::kNoId, QStringLiteral("WordProbe " WORDPROBE_VERSION), 40, 10, 130,
+               8);
   layout.Label(DialogTemplate::kNoId, QStringLiteral("NARU電子辞書の高速検索ツール"), 40, 22, 130,
                8);
   layout.Label(DialogTemplate::kNoId,

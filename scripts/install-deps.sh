@@ -8,9 +8,9 @@ packages=("$@")
 if [ ${#packages[@]} -eq 0 ]; then
   # poppler-utils: the print test reads the printed PDF back; fonts-ipafont-gothic:
   # Japanese text in the windows; fonts-dejavu-core: the fonts the window tests
-  # choose by name.
+  # choose by name; man-db, zsh: the tests of the manual pages and completions.
   packages=(build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev qt6-base-dev
-            poppler-utils fonts-ipafont-gothic fonts-dejavu-core)
+            poppler-utils fonts-ipafont-gothic fonts-dejavu-core man-db zsh)
 fi
 
 missing=()

@@ -17,6 +17,7 @@
 #include "platform/cp932.h"
 #include "platform/dir_listing.h"
 #include "platform/profile_file.h"
+#include "wordprobe_version.h"
 
 namespace {
 

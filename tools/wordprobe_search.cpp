@@ -26,6 +26,7 @@
 #include "platform/cp932.h"
 #include "platform/dir_listing.h"
 #include "platform/profile_file.h"
+#include "wordprobe_version.h"
 
 namespace {
 
@@ -526,7 +527,7 @@ int Run(int argc, char** argv) {
     return kExitFound;
   }
   if (o.version) {
-    std::puts("wordprobe-search (WordProbe) " WORDPROBE_VERSION);
+    std::printf("%s %s\n", kProgram.data(), WORDPROBE_VERSION);
     return kExitFound;
   }
 

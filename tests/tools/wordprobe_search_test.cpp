@@ -424,7 +424,7 @@ TEST_F(WordprobeSearchTest, HelpAndVersion) {
   EXPECT_TRUE(help.out.starts_with("Usage: wordprobe-search [OPTIONS] KEYWORD1 [KEYWORD2]\n"));
   const ToolRun version = Run({"--version"});
   EXPECT_EQ(version.status, 0);
-  EXPECT_TRUE(version.out.starts_with("wordprobe-search (WordProbe) ")) << version.out;
+  EXPECT_TRUE(version.out.starts_with("wordprobe-search ")) << version.out;
 }
 
 }  // namespace

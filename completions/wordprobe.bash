@@ -1,0 +1,49 @@
+# bash completion for wordprobe-search, wordprobe-index and wordprobe-import.
+# The options are read from the program's own --help, so that an option added
+# to a program is completed without a change here; only the values that some
+# options take are known here.
+
+# Every option named at the start of an option line of "$1 --help", such as
+# "  -w, --whole-word    keyword 1 matches ...".
+_wordprobe_options() {
+  "$1" --help 2>/dev/null | awk '
+    /^ +-/ {
+      sub(/^ +/, "")
+      n = split($0, item, /, /)
+      for (i = 1; i <= n; i++) {
+        split(item[i], word, / /)
+        if (word[1] !~ /^-/) break
+        sub(/[=[].*/, "", word[1])
+        print word[1]
+      }
+    }'
+}
+
+# The dictionary slots: the sections of the settings file that --register fills.
+_wordprobe_slots() {
+  printf '%s\n' NARU電子辞書 補遺 専門辞書 略語辞書 固有名辞書 ﾊﾞｲﾘﾝｶﾞﾙ･ｺｰﾊﾟｽ その他 予備1 予備2 予備3
+}
+
+_wordprobe() {
+  local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]} IFS=$'\n' i
+  COMPREPLY=()
+  case $prev in
+    --settings | --dict) return ;;  # files: the default completion
+    --index-dir | --out)
+      compopt -o filenames 2>/dev/null
+      COMPREPLY=($(compgen -d -- "$cur"))
+      return
+      ;;
+    --mode) COMPREPLY=($(compgen -W $'normal\nquick\nsuper' -- "$cur")); return ;;
+    --from) COMPREPLY=($(compgen -W $'euc-jp\nutf-8\ncp932' -- "$cur")); return ;;
+    --register) COMPREPLY=($(compgen -W "$(_wordprobe_slots)" -- "$cur")); return ;;
+  esac
+  [[ $cur == -* ]] || return
+  # After "--" every word is a keyword or a file.
+  for ((i = 1; i < COMP_CWORD; i++)); do
+    [[ ${COMP_WORDS[i]} == -- ]] && return
+  done
+  COMPREPLY=($(compgen -W "$(_wordprobe_options "$1")" -- "$cur"))
+}
+
+complete -o bashdefault -o default -F _wordprobe wordprobe-search wordprobe-index wordprobe-import
