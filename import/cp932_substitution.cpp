@@ -62,11 +62,6 @@ const Cp932Table& Table() {
   return table;
 }
 
-void AppendCode(uint16_t code, std::string& out) {
-  if (code > 0xFF) out += static_cast<char>(code >> 8);
-  out += static_cast<char>(code & 0xFF);
-}
-
 char16_t BaseLetterOf(char32_t c) {
   const auto it = std::lower_bound(std::begin(kBaseLetters), std::end(kBaseLetters), c,
                                    [](const BaseLetter& b, char32_t v) { return b.letter < v; });
@@ -112,13 +107,6 @@ std::optional<char32_t> DecodeAt(std::string_view s, size_t i, size_t* length) {
 }
 
 }  // namespace
-
-std::string_view Cp932FormOf(char32_t c) {
-  thread_local std::string form;
-  form.clear();
-  if (const uint16_t code = Table().Code(c)) AppendCode(code, form);
-  return form;
-}
 
 void SubstituteForCp932(std::string_view utf8, std::string& out, SubstitutionCounts& counts) {
   const Cp932Table& table = Table();

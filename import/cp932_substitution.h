@@ -19,14 +19,11 @@ struct SubstitutionCounts {
   uint64_t Total() const { return unaccented + geta; }
 };
 
-// The code page 932 form of one character, or "" when it has none. The forms
-// are those of the system's converter (Utf8ToCp932), tabled once.
-std::string_view Cp932FormOf(char32_t c);
-
 // Appends utf8 to out, still UTF-8, with every character that has no code page
 // 932 form substituted as above and counted into counts. A byte that is not
 // part of valid UTF-8 becomes 〓 as well.
 void SubstituteForCp932(std::string_view utf8, std::string& out, SubstitutionCounts& counts);
 
-// Appends text that SubstituteForCp932 made to out in code page 932.
+// Appends text that SubstituteForCp932 made to out in code page 932, with the
+// forms of the system's converter (Utf8ToCp932), tabled once.
 void AppendAsCp932(std::string_view utf8, std::string& out);

@@ -209,7 +209,7 @@ class Importer {
     const auto c = static_cast<unsigned char>(text[0]);
     if (c >= 'a' && c <= 'z') return c - 'a';
     if (c >= 'A' && c <= 'Z') return c - 'A';
-    if (IsLeadByte(c)) return kJapaneseBucket;
+    if (IsLeadByte(c) || (c >= 0xA1 && c <= 0xDF)) return kJapaneseBucket;  // or half-width kana
     return kOtherBucket;
   }
 

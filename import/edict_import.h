@@ -23,9 +23,9 @@ struct ImportOptions {
   std::vector<ImportSource> sources;  // read in this order into the same files
   std::string out;                    // the file to write, or with split the folder
   // One file per initial of the head entry: NAME-A.DIC to NAME-Z.DIC for the
-  // letters (either case), NAME-JA.DIC for heads that begin with a double-byte
-  // character, NAME-ETC.DIC for the rest. All 28 are written, empty ones too,
-  // so that no file of an earlier import is left behind.
+  // letters (either case), NAME-JA.DIC for heads that begin with a Japanese
+  // character (double-byte or half-width katakana), NAME-ETC.DIC for the rest. All 28 are written,
+  // empty ones too, so that no file of an earlier import is left behind.
   bool split = false;
   std::string name;     // NAME; empty: the first source's file name in capitals
   bool strict = false;  // a character without a code page 932 form is an error

@@ -51,8 +51,10 @@ constexpr bool IsEucByte(unsigned char c) {
 
 // Valid EUC-JP: JIS X 0208 pairs, half-width katakana after 0x8E and JIS X 0212
 // triples after 0x8F; a character cut by the end of the block counts as valid.
-bool IsEucJp(std::string_view s, bool* multiByte) {
+// kana tells whether a kana or a symbol of JIS X 0208 (rows 1, 4 and 5) was met.
+bool IsEucJp(std::string_view s, bool* multiByte, bool* kana) {
   *multiByte = false;
+  *kana = false;
   size_t i = 0;
   while (i < s.size()) {
     const auto c = static_cast<unsigned char>(s[i]);
@@ -77,6 +79,7 @@ bool IsEucJp(std::string_view s, bool* multiByte) {
       if (!ok) return false;
     }
     *multiByte = true;
+    *kana |= c == 0xA1 || c == 0xA4 || c == 0xA5;
     i += len;
   }
   return true;
@@ -92,8 +95,10 @@ constexpr bool IsCommonDoubleByte(unsigned code) {
   return (code >= 0x8140 && code <= 0x84BE) || (code >= 0x889F && code <= 0x9872);
 }
 
-bool IsPlausibleCp932(std::string_view s) {
-  bool doubleByte = false;
+// Valid code page 932 whose double-byte characters, if any, are all common;
+// doubleByte tells whether there was one.
+bool IsPlausibleCp932(std::string_view s, bool* doubleByte) {
+  *doubleByte = false;
   for (size_t i = 0; i < s.size(); ++i) {
     const auto c = static_cast<unsigned char>(s[i]);
     if (c < 0x80 || (c >= 0xA1 && c <= 0xDF)) continue;
@@ -101,20 +106,25 @@ bool IsPlausibleCp932(std::string_view s) {
     if (i + 1 == s.size()) break;      // cut by the block's end
     const auto t = static_cast<unsigned char>(s[++i]);
     if (!IsTrailByte(t) || !IsCommonDoubleByte(c << 8 | t)) return false;
-    doubleByte = true;
+    *doubleByte = true;
   }
-  return doubleByte;
+  return true;
 }
 
 }  // namespace
 
 TextEncoding SniffTextEncoding(std::string_view block) {
   if (block.starts_with("\xEF\xBB\xBF")) return TextEncoding::kUtf8;
+  bool doubleByte = false;
+  const bool cp932 = IsPlausibleCp932(block, &doubleByte);
   bool multiByte = false;
-  if (IsUtf8(block, &multiByte) && multiByte && !IsPlausibleCp932(block)) {
+  if (IsUtf8(block, &multiByte) && multiByte && !(cp932 && doubleByte)) {
     return TextEncoding::kUtf8;
   }
-  if (IsEucJp(block, &multiByte) && multiByte && !IsPlausibleCp932(block)) {
+  // Half-width katakana alone read as EUC-JP give kanji: only kana or symbols
+  // in the EUC-JP reading make it the better one.
+  bool kana = false;
+  if (IsEucJp(block, &multiByte, &kana) && multiByte && !(cp932 && (doubleByte || !kana))) {
     return TextEncoding::kEucJp;
   }
   return TextEncoding::kCp932;
