@@ -159,6 +159,11 @@ std::string Count(uint64_t n) {
   return std::to_string(n);
 }
 
+// "1 line", "2 lines".
+std::string Count(uint64_t n, std::string_view noun) {
+  return std::to_string(n) + " " + std::string(noun) + (n == 1 ? "" : "s");
+}
+
 void PrintReport(const ImportReport& r) {
   Say(Count(r.entries) + " entries (" + Count(r.headwords) + " headwords, " + Count(r.senses) +
       " senses): " + Count(r.englishLines) + " English head entries (" +
@@ -175,15 +180,14 @@ void PrintReport(const ImportReport& r) {
         "\xE3\x80\x93 (first at " + r.firstUndecodable + ")");
   }
   if (r.malformedLines > 0) {
-    Say(Count(r.malformedLines) + " lines not in EDICT form, kept as they are (first at " +
+    Say(Count(r.malformedLines, "line") + " not in EDICT form, kept as they are (first at " +
         r.firstMalformed + ")");
   }
   if (r.longLines > 0) {
-    Say(Count(r.longLines) + " lines longer than 6,117 bytes: the search reads them in pieces");
+    Say(Count(r.longLines, "line") + " longer than 6,117 bytes: the search reads them in pieces");
   }
   std::string where = r.folder.empty() ? "./" : r.folder;
-  Say("wrote " + Count(r.files.size()) + (r.files.size() == 1 ? " file" : " files") + " (" +
-      r.pattern + ") in " + where);
+  Say("wrote " + Count(r.files.size(), "file") + " (" + r.pattern + ") in " + where);
 }
 
 int Run(int argc, char** argv) {
@@ -221,10 +225,9 @@ int Run(int argc, char** argv) {
     Say(error);
     return kExitError;
   }
+  // Beyond "Dir" and "Filename", the lines are the quick-mode table.
   Say("registered in " + settings.Path() + " as " + *o->slot +
-      (section == std::string_view(lines->front().section) && lines->size() > 2
-           ? " with the quick-mode table"
-           : ""));
+      (lines->size() > 2 ? ", with the quick-mode table" : ""));
   return kExitOk;
 }
 

@@ -72,7 +72,7 @@ TEST(WordprobeImportTest, SaysWhatItDidAndPrintsTheLinesToAdd) {
            "2 accented letters written without the accent, 2 characters without a Shift-JIS "
            "form written as 〓 (first at " +
                fixture + ":6)",
-           "1 lines not in EDICT form, kept as they are (first at " + fixture + ":14)",
+           "1 line not in EDICT form, kept as they are (first at " + fixture + ":14)",
            "wrote 28 files (FIX-*.DIC) in " + dir.Path() + "dict/",
        }) {
     EXPECT_NE(r.err.find(said), std::string::npos) << said << "\n" << r.err;
