@@ -80,7 +80,9 @@ std::string Location(const std::string& path, size_t line) {
   return path + ":" + std::to_string(line);
 }
 
-bool ReadWholeFile(const std::string& path, std::string* bytes, std::string* error) {
+// Reads a whole input; identity gets its device and inode.
+bool ReadWholeFile(const std::string& path, std::string* bytes, std::pair<dev_t, ino_t>* identity,
+                   std::string* error) {
   FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) {
     *error = "cannot open " + path + ": " + std::strerror(errno);
@@ -97,6 +99,7 @@ bool ReadWholeFile(const std::string& path, std::string* bytes, std::string* err
     *error = path + " is larger than 1 GB";
     return false;
   }
+  *identity = {st.st_dev, st.st_ino};
   bytes->resize(static_cast<size_t>(st.st_size));
   const size_t got = std::fread(bytes->data(), 1, bytes->size(), f);
   const bool failed = std::ferror(f) != 0;
@@ -136,6 +139,19 @@ class Importer {
       }
     }
     return true;
+  }
+
+  // The path of a file the import writes that is one of the inputs, or "".
+  std::string TargetThatIsAnInput(const std::vector<std::pair<dev_t, ino_t>>& inputs) const {
+    for (size_t b = 0; b < m_buckets.size(); ++b) {
+      const std::string path = m_report->folder + FileName(b);
+      struct stat st;
+      if (stat(path.c_str(), &st) != 0) continue;
+      for (const auto& [dev, ino] : inputs) {
+        if (st.st_dev == dev && st.st_ino == ino) return path;
+      }
+    }
+    return "";
   }
 
   // Writes every file; false with error when one could not be written. The
@@ -338,9 +354,12 @@ ImportResult ImportEdict(const ImportOptions& options, const ImportProgress& pro
 
   std::vector<std::string> inputs(o.sources.size());
   std::vector<uint64_t> sizes(o.sources.size());
+  std::vector<std::pair<dev_t, ino_t>> identities(o.sources.size());
   uint64_t total = 0;
   for (size_t i = 0; i < o.sources.size(); ++i) {
-    if (!ReadWholeFile(o.sources[i].path, &inputs[i], error)) return ImportResult::kFailed;
+    if (!ReadWholeFile(o.sources[i].path, &inputs[i], &identities[i], error)) {
+      return ImportResult::kFailed;
+    }
     sizes[i] = inputs[i].size();
     total += sizes[i];
   }
@@ -377,6 +396,10 @@ ImportResult ImportEdict(const ImportOptions& options, const ImportProgress& pro
     return ImportResult::kFailed;
   }
   if (!PrepareFolder(o, &report->folder, error)) return ImportResult::kFailed;
+  if (const std::string input = importer.TargetThatIsAnInput(identities); !input.empty()) {
+    *error = "will not replace " + input + ", which is being imported";
+    return ImportResult::kFailed;
+  }
   if (!importer.Write(error)) return ImportResult::kFailed;
   report->pattern = o.split ? SplitPattern(o.name) : report->files[0].fileName;
   return ImportResult::kDone;

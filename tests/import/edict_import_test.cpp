@@ -232,7 +232,7 @@ TEST(EdictImport, FailsClearlyOnWhatItCannotUse) {
     ImportOptions options;
     std::string error;
   };
-  const std::vector<Case> cases = {
+  std::vector<Case> cases = {
       {Options({{dir.Path() + "missing", std::nullopt}}, dir.Path() + "O.DIC"),
        "cannot open " + dir.Path() + "missing: No such file or directory"},
       {Options({{dir.Path(), std::nullopt}}, dir.Path() + "O.DIC"), dir.Path() + " is not a file"},
@@ -246,12 +246,16 @@ TEST(EdictImport, FailsClearlyOnWhatItCannotUse) {
                dir.Path() + "no/such/O.DIC"),
        "cannot write " + dir.Path() + "no/such/O.DIC: No such file or directory"},
   };
+  const std::string self = dir.Write("SELF.DIC", "猫 [ねこ] /(n) cat/\n");
+  cases.push_back({Options({{self, std::nullopt}}, self),
+                   "will not replace " + self + ", which is being imported"});
   for (const Case& c : cases) {
     const Imported i = Import(c.options);
     EXPECT_EQ(i.result, ImportResult::kFailed) << c.error;
     EXPECT_EQ(i.error, c.error);
   }
   EXPECT_FALSE(std::filesystem::exists(dir.Path() + "O.DIC"));
+  EXPECT_EQ(TempDir::Read(self), "猫 [ねこ] /(n) cat/\n");
 }
 
 TEST(EdictImport, NamesFilesAfterTheSource) {
