@@ -19,9 +19,9 @@ _wordprobe_options() {
     }'
 }
 
-# The dictionary slots: the sections of the settings file that --register fills.
+# The dictionary slots by the names that wordprobe-import --register takes.
 _wordprobe_slots() {
-  printf '%s\n' NARU電子辞書 補遺 専門辞書 略語辞書 固有名辞書 ﾊﾞｲﾘﾝｶﾞﾙ･ｺｰﾊﾟｽ その他 予備1 予備2 予備3
+  printf '%s\n' main supplement technical abbreviations names corpus other
 }
 
 _wordprobe() {

@@ -30,7 +30,6 @@ bash_offers() {
 # What zsh's completion function hands to compadd (unfiltered: compadd itself
 # matches the prefix) or "_files ARGS" when it leaves the word to file completion.
 zsh_offers() {
-  # The slot names are UTF-8, as in the terminals of the program's users.
   LC_ALL=C.UTF-8 zsh -f -c 'compadd() { if [[ $1 == -a ]]; then print -rl -- ${(P)2}; else [[ $1 == -- ]] && shift; print -rl -- "$@"; fi }
              _files() { print -r -- _files "$@" }
              _call_program() { shift; eval "$*" }
@@ -68,8 +67,8 @@ expect_bash "--whole-word --whole-word2" wordprobe-search --whole
 expect_bash "--out" wordprobe-index --o
 expect_bash "quick" wordprobe-search --mode q
 expect_bash "normal quick super" wordprobe-search --mode ""
-expect_bash "補遺" wordprobe-import --register 補
-expect_bash "ﾊﾞｲﾘﾝｶﾞﾙ･ｺｰﾊﾟｽ" wordprobe-import --register ﾊﾞ
+expect_bash "supplement" wordprobe-import --register su
+expect_bash "names" wordprobe-import --register na
 # Folders only where a folder is asked for; files are left to bash's default.
 expect_bash "$scratch/subfolder" wordprobe-index --out "$scratch/sub"
 expect_bash "" wordprobe-search --settings "$scratch/sub"
@@ -90,7 +89,7 @@ fi
 expect_zsh "--ignore-case|-w|--dict|--whole-word2|--version" "normal" wordprobe-search --ig
 expect_zsh "--out|--settings" "--dict" wordprobe-index --
 expect_zsh "normal|quick|super" "--mode" wordprobe-search --mode q
-expect_zsh "NARU電子辞書|補遺|その他" "" wordprobe-import --register ""
+expect_zsh "main|supplement|other" "" wordprobe-import --register ""
 expect_zsh "_files -/" "" wordprobe-index --out ""
 expect_zsh "_files" "--ignore-case" wordprobe-search -- -
 expect_zsh "_files" "--ignore-case" wordprobe-search cat

@@ -1,0 +1,139 @@
+#include "import/input_decoding.h"
+
+#include <iconv.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "platform/cp932.h"
+
+namespace {
+
+constexpr std::string_view kGeta = "\xE3\x80\x93";  // 〓
+
+// Writes 〓 for a bad place; text is what offset counts in, to find its line.
+void NoteBad(DecodedText& out, std::string_view text, size_t offset) {
+  if (out.undecodable++ == 0) {
+    out.firstUndecodableLine = 1 + std::count(text.begin(), text.begin() + offset, '\n');
+  }
+  out.utf8.append(kGeta);
+}
+
+// Length of the valid UTF-8 sequence at s[i], 0 when there is none.
+size_t Utf8SequenceLength(std::string_view s, size_t i) {
+  const auto c = static_cast<unsigned char>(s[i]);
+  size_t len;
+  unsigned char lo = 0x80, hi = 0xBF;
+  if (c >= 0xC2 && c <= 0xDF) {
+    len = 2;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    len = 3, lo = c == 0xE0 ? 0xA0 : 0x80, hi = c == 0xED ? 0x9F : 0xBF;
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    len = 4, lo = c == 0xF0 ? 0x90 : 0x80, hi = c == 0xF4 ? 0x8F : 0xBF;
+  } else {
+    return 0;
+  }
+  if (i + len > s.size()) return 0;
+  for (size_t k = 1; k < len; ++k) {
+    const auto t = static_cast<unsigned char>(s[i + k]);
+    if (k == 1 ? (t < lo || t > hi) : (t & 0xC0) != 0x80) return 0;
+  }
+  return len;
+}
+
+void DecodeUtf8(std::string_view bytes, DecodedText& out) {
+  const size_t bom = bytes.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+  out.utf8.reserve(bytes.size());
+  size_t i = bom;
+  while (i < bytes.size()) {
+    size_t run = i;
+    while (run < bytes.size() && static_cast<unsigned char>(bytes[run]) < 0x80) ++run;
+    out.utf8.append(bytes.substr(i, run - i));
+    i = run;
+    if (i == bytes.size()) break;
+    if (const size_t len = Utf8SequenceLength(bytes, i)) {
+      out.utf8.append(bytes.substr(i, len));
+      i += len;
+    } else {
+      NoteBad(out, bytes, i);
+      ++i;
+    }
+  }
+}
+
+// EUC-JP through the system's converter (JIS X 0208 with the NEC row 13
+// symbols, half-width katakana, JIS X 0212), one bad byte at a time passed over.
+void DecodeEucJp(std::string_view bytes, DecodedText& out) {
+  iconv_t cd = iconv_open("UTF-8", "EUC-JP");
+  if (cd == reinterpret_cast<iconv_t>(-1)) {
+    for (size_t i = 0; i < bytes.size(); ++i) {
+      if (static_cast<unsigned char>(bytes[i]) < 0x80) {
+        out.utf8 += bytes[i];
+      } else {
+        NoteBad(out, bytes, i);
+      }
+    }
+    return;
+  }
+  char* in = const_cast<char*>(bytes.data());
+  size_t inLeft = bytes.size();
+  // Two EUC-JP bytes give at most three UTF-8 bytes; one byte at most two
+  // (half-width katakana take two EUC-JP bytes and three UTF-8 bytes).
+  out.utf8.resize(bytes.size() * 2 + 16);
+  size_t used = 0;
+  while (inLeft > 0) {
+    if (out.utf8.size() - used < 64) out.utf8.resize(out.utf8.size() * 2);
+    char* o = out.utf8.data() + used;
+    size_t outLeft = out.utf8.size() - used;
+    const size_t r = iconv(cd, &in, &inLeft, &o, &outLeft);
+    used = out.utf8.size() - outLeft;
+    if (r != static_cast<size_t>(-1)) break;
+    if (errno == E2BIG) {
+      out.utf8.resize(out.utf8.size() * 2);
+      continue;
+    }
+    out.utf8.resize(used);
+    NoteBad(out, bytes, static_cast<size_t>(in - bytes.data()));
+    used = out.utf8.size();
+    out.utf8.resize(used + inLeft * 2 + 16);
+    ++in;
+    --inLeft;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  }
+  out.utf8.resize(used);
+  iconv_close(cd);
+}
+
+// Code page 932 through the system's converter; its U+FFFD for a byte that
+// does not convert becomes 〓 like the other decoders' (the input itself cannot
+// hold U+FFFD).
+void DecodeCp932(std::string_view bytes, DecodedText& out) {
+  const std::string utf8 = Cp932ToUtf8(bytes);
+  constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+  out.utf8.reserve(utf8.size());
+  size_t from = 0;
+  for (size_t at; (at = utf8.find(kReplacement, from)) != std::string::npos;) {
+    out.utf8.append(utf8, from, at - from);
+    NoteBad(out, utf8, at);
+    from = at + kReplacement.size();
+  }
+  out.utf8.append(utf8, from);
+}
+
+}  // namespace
+
+DecodedText DecodeToUtf8(std::string_view bytes, TextEncoding from) {
+  DecodedText out;
+  switch (from) {
+    case TextEncoding::kUtf8:
+      DecodeUtf8(bytes, out);
+      break;
+    case TextEncoding::kEucJp:
+      DecodeEucJp(bytes, out);
+      break;
+    case TextEncoding::kCp932:
+      DecodeCp932(bytes, out);
+      break;
+  }
+  return out;
+}

@@ -1,0 +1,239 @@
+// wordprobe-import: turns dictionaries of the EDICT family (EDICT, EDICT2,
+// ENAMDICT, compdic; EUC-JP, UTF-8 or code page 932) into dictionary files the
+// search reads, and registers them in the settings file when asked.
+#include <unistd.h>
+
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "import/edict_import.h"
+#include "import/slot_registration.h"
+#include "platform/profile_file.h"
+#include "wordprobe_version.h"
+
+namespace {
+
+constexpr std::string_view kProgram = "wordprobe-import";
+constexpr int kExitOk = 0;
+constexpr int kExitError = 1;
+constexpr int kExitUsage = 2;
+
+constexpr std::string_view kUsage =
+    "Usage: wordprobe-import [OPTIONS] --out PATH FILE...\n"
+    "Converts EDICT-format files (EDICT, EDICT2, ENAMDICT, compdic) into WordProbe\n"
+    "dictionary files: Shift-JIS (code page 932), CR LF, one English head entry\n"
+    "(\"\xE2\x96\xA0gloss  {pos} : "
+    "\xE6\xBC\xA2\xE5\xAD\x97\xE3\x80\x90\xE3\x81\x8B\xE3\x81\xAA\xE3\x80\x91\") "
+    "per sense and one Japanese head entry per headword.\n"
+    "\n"
+    "  -o, --out PATH    the dictionary file to write; with --split, the folder\n"
+    "  --split           one file per initial of the head entry: NAME-A.DIC to\n"
+    "                    NAME-Z.DIC, NAME-JA.DIC (Japanese), NAME-ETC.DIC (others)\n"
+    "  --name NAME       NAME of the split files (default: the first FILE's name in\n"
+    "                    capitals, e.g. EDICT)\n"
+    "  --from ENCODING   euc-jp, utf-8 or cp932 (default: told from each file)\n"
+    "  --strict          a character without a Shift-JIS form is an error\n"
+    "                    (default: accented letters lose the accent, others become\n"
+    "                    \xE3\x80\x93)\n"
+    "  --register SLOT   register the files in the settings file: main, supplement,\n"
+    "                    technical, abbreviations, names, corpus or other (main also\n"
+    "                    writes the quick-mode table); without it the lines to add\n"
+    "                    are printed\n"
+    "  --settings FILE   settings file for --register (default: the user's NARUDIC.INI)\n"
+    "  --help, --version\n"
+    "\n"
+    "Exit status: 0 imported, 1 error, 2 wrong usage or a --strict refusal.\n";
+
+void Say(std::string_view text) {
+  std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(kProgram.size()), kProgram.data(),
+               static_cast<int>(text.size()), text.data());
+}
+
+struct Options {
+  ImportOptions import;
+  std::optional<TextEncoding> from;
+  std::optional<std::string> slot;
+  std::optional<std::string> settings;
+};
+
+std::optional<TextEncoding> EncodingByName(std::string name) {
+  for (char& c : name) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 0x20);
+  }
+  if (name == "euc-jp" || name == "eucjp") return TextEncoding::kEucJp;
+  if (name == "utf-8" || name == "utf8") return TextEncoding::kUtf8;
+  if (name == "cp932" || name == "shift-jis" || name == "shift_jis" || name == "sjis") {
+    return TextEncoding::kCp932;
+  }
+  return std::nullopt;
+}
+
+int UsageError(std::string_view text) {
+  Say(text);
+  std::fputs(kUsage.data(), stderr);
+  return kExitUsage;
+}
+
+std::optional<Options> ParseArguments(int argc, char** argv, int* exitCode) {
+  Options o;
+  bool filesOnly = false;
+  std::vector<std::string> files;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    const bool hasValue = i + 1 < argc;
+    if (filesOnly || arg.empty() || arg[0] != '-') {
+      files.emplace_back(arg);
+    } else if (arg == "--") {
+      filesOnly = true;
+    } else if (arg == "--help") {
+      std::fputs(kUsage.data(), stdout);
+      *exitCode = kExitOk;
+      return std::nullopt;
+    } else if (arg == "--version") {
+      std::printf("%s %s\n", kProgram.data(), WORDPROBE_VERSION);
+      *exitCode = kExitOk;
+      return std::nullopt;
+    } else if (arg == "--split") {
+      o.import.split = true;
+    } else if (arg == "--strict") {
+      o.import.strict = true;
+    } else if ((arg == "-o" || arg == "--out") && hasValue) {
+      o.import.out = argv[++i];
+    } else if (arg == "--name" && hasValue) {
+      o.import.name = argv[++i];
+      if (!IsImportName(o.import.name)) {
+        *exitCode = UsageError("--name takes letters, digits, '-' and '_' only");
+        return std::nullopt;
+      }
+    } else if (arg == "--from" && hasValue) {
+      o.from = EncodingByName(argv[++i]);
+      if (!o.from) {
+        *exitCode = UsageError("unknown encoding: " + std::string(argv[i]));
+        return std::nullopt;
+      }
+    } else if (arg == "--register" && hasValue) {
+      o.slot = argv[++i];
+      if (!SlotSectionByName(*o.slot)) {
+        *exitCode =
+            UsageError("unknown slot: " + *o.slot + " (one of " + std::string(kSlotNames) + ")");
+        return std::nullopt;
+      }
+    } else if (arg == "--settings" && hasValue) {
+      o.settings = argv[++i];
+    } else {
+      *exitCode = UsageError("unknown option or missing value: " + std::string(arg));
+      return std::nullopt;
+    }
+  }
+  if (files.empty() || o.import.out.empty()) {
+    *exitCode = UsageError(files.empty() ? "no file to import" : "no --out given");
+    return std::nullopt;
+  }
+  for (std::string& f : files) o.import.sources.push_back({std::move(f), o.from});
+  return o;
+}
+
+// Progress on a terminal only, on one line.
+class ProgressLine {
+ public:
+  ProgressLine() : m_shown(isatty(STDERR_FILENO)) {}
+  void Show(uint64_t done, uint64_t total) {
+    if (!m_shown) return;
+    const int percent = total == 0 ? 100 : static_cast<int>(done * 100 / total);
+    std::fprintf(stderr, "\r\x1b[Kimporting %3d%% (%llu of %llu MB)", percent,
+                 static_cast<unsigned long long>(done >> 20),
+                 static_cast<unsigned long long>(total >> 20));
+    std::fflush(stderr);
+  }
+  void Clear() {
+    if (m_shown) std::fputs("\r\x1b[K", stderr);
+  }
+
+ private:
+  bool m_shown;
+};
+
+std::string Count(uint64_t n) {
+  return std::to_string(n);
+}
+
+// "1 line", "2 lines".
+std::string Count(uint64_t n, std::string_view noun) {
+  return std::to_string(n) + " " + std::string(noun) + (n == 1 ? "" : "s");
+}
+
+void PrintReport(const ImportReport& r) {
+  Say(Count(r.entries) + " entries (" + Count(r.headwords) + " headwords, " + Count(r.senses) +
+      " senses): " + Count(r.englishLines) + " English head entries (" +
+      Count(r.derivedEnglishLines) + " derived), " + Count(r.japaneseLines) +
+      " Japanese head entries (" + Count(r.derivedJapaneseLines) + " derived)");
+  if (r.substitutions.Total() > 0) {
+    Say(Count(r.substitutions.unaccented) + " accented letters written without the accent, " +
+        Count(r.substitutions.geta) +
+        " characters without a Shift-JIS form written as \xE3\x80\x93 (first at " +
+        r.firstSubstitution + ")");
+  }
+  if (r.undecodable > 0) {
+    Say(Count(r.undecodable) + " places that were not text in the file's encoding, written as " +
+        "\xE3\x80\x93 (first at " + r.firstUndecodable + ")");
+  }
+  if (r.malformedLines > 0) {
+    Say(Count(r.malformedLines, "line") + " not in EDICT form, kept as they are (first at " +
+        r.firstMalformed + ")");
+  }
+  if (r.longLines > 0) {
+    Say(Count(r.longLines, "line") + " longer than 6,117 bytes: the search reads them in pieces");
+  }
+  std::string where = r.folder.empty() ? "./" : r.folder;
+  Say("wrote " + Count(r.files.size(), "file") + " (" + r.pattern + ") in " + where);
+}
+
+int Run(int argc, char** argv) {
+  int exitCode = kExitOk;
+  const std::optional<Options> o = ParseArguments(argc, argv, &exitCode);
+  if (!o) return exitCode;
+
+  ProgressLine progress;
+  ImportReport report;
+  std::string error;
+  const ImportResult result = ImportEdict(
+      o->import, [&](uint64_t done, uint64_t total) { progress.Show(done, total); }, &report,
+      &error);
+  progress.Clear();
+  if (result != ImportResult::kDone) {
+    Say(error);
+    if (result == ImportResult::kRefused) Say("nothing was written");
+    return result == ImportResult::kRefused ? kExitUsage : kExitError;
+  }
+  PrintReport(report);
+
+  const std::string_view section = SlotSectionByName(o->slot.value_or("main")).value();
+  const std::optional<std::vector<SettingLine>> lines = RegistrationLines(section, report);
+  if (!lines) {
+    Say("the folder has no Shift-JIS form and cannot be registered: " + report.folder);
+    return kExitError;
+  }
+  if (!o->slot) {
+    Say("to use the files as the main dictionary, add these lines to the settings file:");
+    std::fputs(FormatSettingLines(*lines).c_str(), stdout);
+    return kExitOk;
+  }
+  ProfileFile settings(o->settings.value_or(ProfileFile::DefaultPath()));
+  if (!WriteRegistration(settings, *lines, &error)) {
+    Say(error);
+    return kExitError;
+  }
+  // Beyond "Dir" and "Filename", the lines are the quick-mode table.
+  Say("registered in " + settings.Path() + " as " + *o->slot +
+      (lines->size() > 2 ? ", with the quick-mode table" : ""));
+  return kExitOk;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return Run(argc, argv);
+}
