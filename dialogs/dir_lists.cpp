@@ -7,7 +7,7 @@
 
 #include "dialogs/cp932_edit.h"
 #include "dialogs/dir_browse.h"
-#include "engine/char_class.h"
+#include "rules/char_class.h"
 #include "platform/dir_listing.h"
 
 void DirectoryLists::FillAll(std::string_view dirText, std::string_view pattern) {

@@ -1,70 +1,39 @@
-// The search driver's index attempt and the results view's word lookup: both
+// The results view's word lookup and the document's index searches: both
 // answer one word from the index files instead of scanning the dictionaries.
-
-#include "engine/char_class.h"
+#include "engine/dictionary_search.h"
+#include "engine/document_sink.h"
 #include "engine/narudic_app.h"
 #include "engine/narudic_doc.h"
 #include "engine/settings_names.h"
 #include "index/index_search.h"
-#include "index/word_token.h"
 #include "platform/cp932.h"
 
-namespace {
-
-bool IsSpaceByte(unsigned char c) {
-  return c == ' ' || (c >= 0x09 && c <= 0x0D);
-}
-
-unsigned char FirstByte(std::string_view text) {
-  // An empty text has only its terminating zero byte.
-  return text.empty() ? 0 : static_cast<unsigned char>(text.front());
-}
-
-}  // namespace
-
-bool CNarudicDoc::MakeIndexAttempt() {
-  std::string keyword = m_words1.GetHead();
-  m_keyword1Text = keyword;
-
-  WordTokenizer tokens(keyword);
-  const std::optional<std::string_view> first = tokens.NextWordToken();
-  m_firstToken = first ? std::string(*first) : std::string();
-  const bool phrase = first && tokens.NextWordToken();
-
-  if (!keyword.empty() && IsSpaceByte(keyword.back())) keyword.pop_back();
-  if (HasDoubleByteCharacter(keyword)) {
-    m_mode = 0;
-    return false;
-  }
-
-  const std::string indexDir = m_app.GetProfileString(section::kIndex, "Dir", "");
-  m_indexSettingsPath = FindIndexSettings(indexDir);
-  const std::string indexPath = IndexFilePath(indexDir, FirstByte(keyword));
-  SetTitle(m_savedTitle + " <<インデックス検索中>>");
-
-  IndexVariant variant;
-  if (m_request.wholeWord1) {
-    variant.wholeWord = true;
-  } else if (m_request.forward1) {
-    variant.wholeWord = false;
-  } else {
-    return false;  // plain substring and backward match are never searched through the index
-  }
-  variant.ignoreCase = m_request.ignoreCase;
-  if (variant.ignoreCase) keyword = AnsiLower(keyword);
-  variant.shape = !m_words2.IsEmpty() ? IndexShape::kWithKeyword2
-                  : phrase            ? IndexShape::kPhrase
-                                      : IndexShape::kOneWord;
-  IndexSearch(*this, variant, keyword, indexPath);
-  return true;
+void CNarudicDoc::SearchIndex(const IndexVariant& variant, std::string_view keyword,
+                              const std::string& indexPath) {
+  IndexQuery query;
+  query.variant = variant;
+  query.keyword = keyword;
+  query.firstToken = m_firstToken;
+  query.phrase = m_keyword1Text;
+  query.words2.assign(m_words2.begin(), m_words2.end());
+  query.matchType2 = m_request.matchType2;
+  query.notSearch = m_request.notSearch;
+  query.noExamples = m_request.noExamples;
+  query.tagForm = m_tagForm;
+  DocumentSink sink(*this, DocumentSink::Kind::kIndex);
+  FileIdTable fileIds(FileIdSource(m_indexSettingsPath, m_app.Profile(), m_indexSettings));
+  IndexSearch(query, indexPath, fileIds, sink);
+  m_results.ComputeMaxLength();
+  UpdateAllViews();
 }
 
 void CNarudicDoc::LookUpWord(std::string_view word) {
   if (word.empty()) return;
   const std::string indexDir = m_app.GetProfileString(section::kIndex, "Dir", "");
   m_indexSettingsPath = FindIndexSettings(indexDir);
-  if (IsLeadByte(FirstByte(word))) return;
+  const auto first = static_cast<unsigned char>(word.front());
+  if (IsLeadByte(first)) return;
   // The file name keeps the clicked word's case; the word is looked up in lower case.
-  const std::string indexPath = IndexFilePath(indexDir, FirstByte(word));
-  IndexSearch(*this, IndexVariant{true, true, IndexShape::kOneWord}, AnsiLower(word), indexPath);
+  SearchIndex(IndexVariant{true, true, IndexShape::kOneWord}, AnsiLower(word),
+              IndexFilePath(indexDir, first));
 }

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/char_class.h"
+#include "rules/char_class.h"
 #include "engine/narudic_app.h"
 #include "engine/settings_names.h"
 

@@ -73,11 +73,10 @@ bool AppendConverted(iconv_t cd, char*& in, size_t& inLeft, std::string& out,
   return converted;
 }
 
-// Decodes cp932, handing every undecodable place to onBad (which appends what
-// stands for it). Never fails.
+// Appends the decoding of cp932 to out, handing every undecodable place to
+// onBad (which appends what stands for it). Never fails.
 template <typename OnBad>
-std::string Decode(std::string_view cp932, OnBad onBad) {
-  std::string out;
+void Decode(std::string& out, std::string_view cp932, OnBad onBad) {
   iconv_t cd = Cp932Decoder();
   if (cd == kNoConverter) {
     // Without a converter every byte is undecodable; ASCII still passes.
@@ -88,7 +87,7 @@ std::string Decode(std::string_view cp932, OnBad onBad) {
         onBad(out, std::string_view(&c, 1));
       }
     }
-    return out;
+    return;
   }
   char* in = const_cast<char*>(cp932.data());
   size_t inLeft = cp932.size();
@@ -100,17 +99,28 @@ std::string Decode(std::string_view cp932, OnBad onBad) {
     in += bad;
     inLeft -= bad;
   }
-  return out;
+}
+
+void AppendReplacement(std::string& out, std::string_view) {
+  out += "\xEF\xBF\xBD";
 }
 
 }  // namespace
 
 std::string Cp932ToUtf8(std::string_view cp932) {
-  return Decode(cp932, [](std::string& out, std::string_view) { out += "\xEF\xBF\xBD"; });
+  std::string out;
+  Decode(out, cp932, AppendReplacement);
+  return out;
+}
+
+void AppendCp932AsUtf8(std::string& out, std::string_view cp932) {
+  Decode(out, cp932, AppendReplacement);
 }
 
 std::string Cp932ToUtf8KeepingBytes(std::string_view cp932) {
-  return Decode(cp932, [](std::string& out, std::string_view bad) { out += bad; });
+  std::string out;
+  Decode(out, cp932, [](std::string& o, std::string_view bad) { o += bad; });
+  return out;
 }
 
 std::optional<std::string> Utf8ToCp932(std::string_view utf8) {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/char_class.h"
+#include "rules/char_class.h"
 #include "engine/text_scanner.h"
 #include "support/recording_scan_sink.h"
 #include "support/reference_scanner.h"

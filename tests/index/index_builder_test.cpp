@@ -6,7 +6,8 @@
 #include <random>
 #include <set>
 
-#include "engine/char_class.h"
+#include "rules/char_class.h"
+#include "engine/text_scanner.h"
 #include "index/index_builder.h"
 #include "index/index_search.h"
 #include "index/index_stream.h"
@@ -147,7 +148,7 @@ class IndexBuilderTest : public ::testing::Test, public EngineFixture {
     doc.m_tagForm = true;
     doc.m_request.noExamples = noExamples;
     doc.m_indexSettingsPath = indexDir + "zvqindex.ini";
-    IndexSearch(doc, {true, ignoreCase, IndexShape::kOneWord}, word,
+    doc.SearchIndex({true, ignoreCase, IndexShape::kOneWord}, word,
                 IndexFilePath(indexDir, static_cast<unsigned char>(word[0])));
 
     ScanParams params;

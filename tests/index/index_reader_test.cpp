@@ -2,6 +2,7 @@
 
 #include <random>
 
+#include "engine/document_sink.h"
 #include "index/index_bytes.h"
 #include "index/index_search.h"
 #include "index/index_stream.h"
@@ -53,7 +54,7 @@ class IndexReaderTest : public ::testing::Test, public EngineFixture {
   std::vector<std::string> Search(const std::string& path, std::string_view keyword,
                                   IndexVariant variant = {true, false, IndexShape::kOneWord}) {
     doc.Results().Reset();
-    IndexSearch(doc, variant, keyword, path);
+    doc.SearchIndex(variant, keyword, path);
     return Entries();
   }
   // Opens an index file and reads its version byte, ready for FindWord.
@@ -65,7 +66,8 @@ class IndexReaderTest : public ::testing::Test, public EngineFixture {
   bool Find(const std::string& path, std::string_view key, uint64_t* consumed = nullptr) {
     IndexStream stream;
     OpenAtRoot(stream, path);
-    const bool found = doc.Index().FindWord(stream, key, ui);
+    DocumentSink pump(doc, DocumentSink::Kind::kIndex);  // one pending message per question
+    const bool found = CStringTreeIndex().FindWord(stream, key, pump);
     if (consumed) *consumed = stream.Consumed();
     return found;
   }
@@ -314,7 +316,7 @@ TEST_F(IndexReaderTest, ALookupStartedInsideAnotherRunsToItsEndFirst) {
   int pumps = 0;
   ui.onPump = [&] {
     // In the pump before the first posting: a second search on the same index object.
-    if (++pumps == 2) IndexSearch(doc, {true, true, IndexShape::kOneWord}, "bat", path);
+    if (++pumps == 2) doc.SearchIndex({true, true, IndexShape::kOneWord}, "bat", path);
   };
   EXPECT_EQ(Search(path, "cat", {true, true, IndexShape::kOneWord}),
             (std::vector<std::string>{Entry(file1, 3, kCatExample), Entry(file0, 12, kCatLine),

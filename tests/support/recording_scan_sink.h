@@ -1,43 +1,38 @@
-// A scan sink for tests: keeps every entry and every call in order, counts the
-// hits from a given start (hits of earlier files of the same search) and can
-// press Stop during a chosen pump.
+// A result sink for tests: keeps every entry and every question in order, can
+// press Stop at a chosen question and refuse entries after a chosen count.
 #pragma once
 
 #include <cstddef>
-#include <limits>
 #include <string>
 #include <vector>
 
-#include "engine/text_scanner.h"
+#include "rules/result_sink.h"
 
-struct RecordingScanSink : ScanSink {
-  size_t AddEntry(std::string entry) override {
-    entries.push_back(std::move(entry));
+struct RecordingScanSink : ResultSink {
+  bool Entry(const FoundLine& line) override {
+    entries.push_back(MakeEntry(line));
     events.push_back('A');
-    return hitsBefore + entries.size();
+    return entries.size() != lastEntry;
   }
-  void Pump() override {
+  void FileBegins(std::string_view path) override { files.emplace_back(path); }
+  bool KeepGoing() override {
     ++pumps;
     events.push_back('P');
     if (pumps == stopAtPump) {
       stop = true;
       entriesAtStop = entries.size();
     }
+    return !stop;
   }
-  bool StopRequested() override { return stop; }
-  void UpdateViews() override {
-    events.push_back('U');
-    entriesAtUpdate.push_back(entries.size());
-  }
-  int HitsPerRefresh() override { return hitsPerRefresh; }
+  void Problem(SearchProblem problem) override { problems.push_back(problem); }
 
   std::vector<std::string> entries;
-  std::string events;  // 'A' entry added, 'P' pump, 'U' views updated
-  std::vector<size_t> entriesAtUpdate;
+  std::string events;  // 'A' entry, 'P' asked to keep going
+  std::vector<std::string> files;
+  std::vector<SearchProblem> problems;
   size_t pumps = 0;
-  size_t hitsBefore = 0;
-  int hitsPerRefresh = std::numeric_limits<int>::max();
   size_t stopAtPump = 0;  // 0: never
+  size_t lastEntry = 0;   // the entry after which no more are taken; 0: none
   bool stop = false;
   size_t entriesAtStop = 0;
 };
