@@ -45,7 +45,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string path = dir.Write("DICT.TXT", parts[3]);
   RecordingScanSink fast;
   RecordingScanSink reference;
-  fast.hitsPerRefresh = reference.hitsPerRefresh = 3;
   if (blockBytes == 0) {
     ScanTextFile(path, params, fast);
   } else {

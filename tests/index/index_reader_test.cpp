@@ -8,7 +8,9 @@
 #include "index/index_stream.h"
 #include "index/index_writer.h"
 #include "index/string_tree_index.h"
+#include "platform/profile_file.h"
 #include "support/engine_fixture.h"
+#include "support/recording_scan_sink.h"
 
 namespace {
 
@@ -94,6 +96,40 @@ TEST_F(IndexReaderTest, TheSmallestIndexFileIsWrittenAndReadByteForByte) {
   doc.m_request.noExamples = true;  // the second posting is of kind 2
   EXPECT_EQ(Search(path, "cat"), (std::vector<std::string>{Entry(file0, 12, kCatLine)}));
   EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST_F(IndexReaderTest, AQueryValueAndATableAreAllTheSearchNeeds) {
+  // No document: the lines go to a sink, the file numbers are looked up in the table.
+  const std::string path = Index(kSmallestIndex);
+  ProfileFile tableFile(dir.Path() + "zvqindex.ini");
+  FileIdTable fileIds(tableFile);
+  IndexQuery query;
+  query.keyword = "cat";
+  query.tagForm = true;
+  RecordingScanSink sink;
+  IndexSearch(query, path, fileIds, sink);
+  EXPECT_EQ(sink.entries,
+            (std::vector<std::string>{Entry(file0, 12, kCatLine), Entry(file1, 3, kCatExample)}));
+  EXPECT_EQ(sink.files, (std::vector<std::string>{file0, file1}));
+  EXPECT_EQ(sink.events, "PPAPA");  // one question per node record visited and per posting
+  EXPECT_TRUE(sink.problems.empty());
+
+  RecordingScanSink full;  // takes one entry: the search ends there
+  full.lastEntry = 1;
+  IndexSearch(query, path, fileIds, full);
+  EXPECT_EQ(full.entries, std::vector<std::string>{Entry(file0, 12, kCatLine)});
+
+  RecordingScanSink stopped;  // Stop does not interrupt an index search
+  stopped.stop = true;
+  IndexSearch(query, path, fileIds, stopped);
+  EXPECT_EQ(stopped.entries.size(), 2u);
+
+  std::string other = kSmallestIndex;
+  other[0] = 3;
+  RecordingScanSink version;
+  IndexSearch(query, Index(other, "$$TMP$$.v"), fileIds, version);
+  EXPECT_EQ(version.problems, std::vector<SearchProblem>{SearchProblem::kIndexVersion});
+  EXPECT_TRUE(version.entries.empty());
 }
 
 TEST_F(IndexReaderTest, AKeyAtTheRootIsFoundBeforeAnyPostingIsRead) {
