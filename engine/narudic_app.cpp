@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "rules/char_class.h"
 #include "engine/search_request.h"
 #include "engine/settings_names.h"
+#include "rules/char_class.h"
 
 namespace {
 

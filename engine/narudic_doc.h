@@ -55,8 +55,8 @@ class CNarudicDoc : public CDocument {
 
   // State of the current or last search.
   SearchRequest m_request;
-  CResultList m_words1;  // keyword-1 word list
-  CResultList m_words2;  // keyword-2 word list
+  CResultList m_words1;    // keyword-1 word list
+  CResultList m_words2;    // keyword-2 word list
   bool m_tagForm = false;  // the entries carry file path and line number
   int m_mode = 0;          // the mode scanned in: 0 normal, 1 quick, 2 super-quick
   bool m_sorted = false;

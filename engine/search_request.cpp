@@ -26,8 +26,8 @@ SearchRequest ReadSearchRequest(ProfileFile& settings) {
   r.ignoreCase = on(section::kOptions, "IgnoreCase", 0);
   r.wholeWord1 = on(section::kOptions, "KW1Word", 0);
   r.forward1 = on(section::kOptions, "KW1Forward", 0);
-  r.matchType1 = MatchTypeFromKeys(r.wholeWord1, r.forward1,
-                                   settings.GetInt(section::kOptions, "KW1Back", 0));
+  r.matchType1 =
+      MatchTypeFromKeys(r.wholeWord1, r.forward1, settings.GetInt(section::kOptions, "KW1Back", 0));
   r.matchType2 = MatchTypeFromKeys(settings.GetInt(section::kOptions, "KW2Word", 0),
                                    settings.GetInt(section::kOptions, "KW2Forward", 0),
                                    settings.GetInt(section::kOptions, "KW2Back", 0));

@@ -34,9 +34,9 @@
 #include <variant>
 
 #include "engine/byte_search.h"
-#include "rules/char_class.h"
 #include "engine/multi_search.h"
 #include "platform/text_file.h"
+#include "rules/char_class.h"
 
 bool MatchLine(const ScanParams& params, std::string_view workCopy) {
   const auto anyWord = [workCopy](const std::vector<std::string>& words, int matchType) {

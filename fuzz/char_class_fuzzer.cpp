@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "rules/char_class.h"
 #include "fuzz/fuzz_input.h"
+#include "rules/char_class.h"
 
 namespace {
 
@@ -56,9 +56,9 @@ Walk WalkText(std::string_view text) {
     if (IsLead(c)) {
       // A lead byte at the very end pairs with the zero byte: no such code is a
       // kanji or a mark.
-      const int cls =
-          i + 1 < text.size() ? PlainDoubleByteClass(c << 8 | static_cast<unsigned char>(text[i + 1]))
-                              : 10;
+      const int cls = i + 1 < text.size()
+                          ? PlainDoubleByteClass(c << 8 | static_cast<unsigned char>(text[i + 1]))
+                          : 10;
       walk.classes[i] = cls;
       if (i + 1 < text.size()) {
         walk.classes[i + 1] = cls;

@@ -33,7 +33,7 @@
 #include "index/word_token.h"
 #include "platform/cp932.h"
 #include "platform/profile_file.h"
-#include "support/recording_scan_sink.h"
+#include "support/recording_sink.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -138,7 +138,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     PlainWalk walk(index.substr(1));
     const std::string_view cutKey = key.substr(0, key.find('\0'));
     const PlainWalk::Answer answer = walk.Find(cutKey);
-    RecordingScanSink pump;
+    RecordingSink pump;
     const bool found = CStringTreeIndex().FindWord(stream, key, pump);
     FUZZ_CHECK(found == (answer == PlainWalk::kFound));
     if (found) FUZZ_CHECK(stream.Consumed() == 1 + walk.Position());
@@ -168,7 +168,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string tableFile = FindIndexSettings(dir.Path());
   ProfileFile tableSettings(tableFile.empty() ? dir.Path() + "NARUDIC.INI" : tableFile);
   FileIdTable fileIds(tableSettings);
-  RecordingScanSink sink;
+  RecordingSink sink;
   IndexSearch(query, indexPath, fileIds, sink);
 
   const bool otherVersion = !index.empty() && static_cast<unsigned char>(index[0]) != kIndexVersion;

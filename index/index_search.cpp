@@ -198,7 +198,8 @@ void IndexSearch(const IndexQuery& query, const std::string& indexPath, FileIdTa
   // An empty file ends before its version byte: as if nothing were there.
   if (!stream.ReadU8(version)) return;
   if (version != kIndexVersion) {
-    if (query.variant.shape != IndexShape::kWithKeyword2) sink.Problem(SearchProblem::kIndexVersion);
+    if (query.variant.shape != IndexShape::kWithKeyword2)
+      sink.Problem(SearchProblem::kIndexVersion);
     return;
   }
   const IndexPlan plan = PlanOf(query.variant);

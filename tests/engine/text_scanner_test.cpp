@@ -10,7 +10,7 @@
 #include "engine/byte_search.h"
 #include "rules/char_class.h"
 #include "support/guarded_page.h"
-#include "support/recording_scan_sink.h"
+#include "support/recording_sink.h"
 #include "support/reference_scanner.h"
 #include "support/temp_dir.h"
 
@@ -31,7 +31,7 @@ ScanParams Words(std::vector<std::string> words1, int matchType1 = kMatchPlain) 
 
 std::vector<std::string> Scan(const std::string& path, const ScanParams& params,
                               size_t blockBytes = 1 << 20) {
-  RecordingScanSink sink;
+  RecordingSink sink;
   ScanTextFile(path, params, sink, blockBytes);
   return sink.entries;
 }
@@ -159,7 +159,7 @@ TEST(TextScannerTest, MatchingRulesOnWholeFiles) {
   for (const ScanCase& c : cases) {
     const std::string path = dir.Write("case.txt", c.file);
     EXPECT_EQ(Scan(path, c.params), c.expected) << c.what;
-    RecordingScanSink reference;
+    RecordingSink reference;
     ReferenceScanTextFile(path, c.params, reference);
     EXPECT_EQ(reference.entries, c.expected) << "reference: " << c.what;
   }
@@ -204,7 +204,7 @@ TEST(TextScannerTest, BlockBoundariesDoNotChangeTheEntries) {
   const std::string path = dir.Write("blocks.txt", file);
   ScanParams params = Words({"cat"}, kMatchBackward);
   params.tagForm = true;
-  RecordingScanSink reference;
+  RecordingSink reference;
   ReferenceScanTextFile(path, params, reference);
   ASSERT_EQ(reference.entries.size(), 81u);
   for (size_t block : {1, 2, 3, 5, 64, 4096, 6117, 6118}) {
@@ -216,7 +216,7 @@ TEST(TextScannerTest, BlockBoundariesDoNotChangeTheEntries) {
   // that stands at every place of the long line, whose three pieces match.
   ScanParams group = Words({"dog", "zzzc", "cat", "qqqqq", "at\r"});
   group.tagForm = true;
-  RecordingScanSink groupReference;
+  RecordingSink groupReference;
   ReferenceScanTextFile(path, group, groupReference);
   ASSERT_EQ(groupReference.entries.size(), 83u);
   for (size_t block : {1, 2, 3, 5, 64, 4096, 6117, 6118}) {
@@ -231,7 +231,7 @@ TEST(TextScannerTest, StopEndsTheFileAtOnce) {
   const std::string path = dir.Write("stop.txt", file);
   const ScanParams params = Words({"cat"});
 
-  RecordingScanSink sink;
+  RecordingSink sink;
   sink.stopAtPump = 5;
   EXPECT_FALSE(ScanTextFile(path, params, sink, 256));
   ASSERT_TRUE(sink.stop);
@@ -243,13 +243,13 @@ TEST(TextScannerTest, StopEndsTheFileAtOnce) {
     ASSERT_EQ(sink.entries[i], "cat " + std::to_string(i) + "\r\n");
   }
 
-  RecordingScanSink stopped;
+  RecordingSink stopped;
   stopped.stop = true;
   EXPECT_FALSE(ScanTextFile(path, params, stopped));
   EXPECT_TRUE(stopped.entries.empty());
   EXPECT_EQ(stopped.events, "P");
 
-  RecordingScanSink whole;
+  RecordingSink whole;
   EXPECT_TRUE(ScanTextFile(path, params, whole, 256));
   EXPECT_EQ(whole.entries.size(), 2000u);
   EXPECT_EQ(whole.files, std::vector<std::string>{path});
@@ -259,7 +259,7 @@ TEST(TextScannerTest, ASinkThatTakesNoMoreEndsTheFileThere) {
   TempDir dir;
   std::string file;
   for (int i = 0; i < 100; ++i) file += "cat\n";
-  RecordingScanSink sink;
+  RecordingSink sink;
   sink.lastEntry = 3;
   EXPECT_FALSE(ScanTextFile(dir.Write("full.txt", file), Words({"cat"}), sink));
   EXPECT_EQ(sink.entries.size(), 3u);
@@ -269,7 +269,7 @@ TEST(TextScannerTest, ASinkThatTakesNoMoreEndsTheFileThere) {
 TEST(TextScannerTest, FilesThatCannotBeReadGiveNothing) {
   TempDir dir;
   const ScanParams params = Words({"cat"});
-  RecordingScanSink sink;
+  RecordingSink sink;
   ScanTextFile(dir.Path() + "missing.txt", params, sink);
   ScanTextFile(dir.Path(), params, sink);  // a directory
   ScanTextFile(dir.Write("empty.txt", ""), params, sink);

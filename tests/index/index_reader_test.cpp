@@ -10,7 +10,7 @@
 #include "index/string_tree_index.h"
 #include "platform/profile_file.h"
 #include "support/engine_fixture.h"
-#include "support/recording_scan_sink.h"
+#include "support/recording_sink.h"
 
 namespace {
 
@@ -106,7 +106,7 @@ TEST_F(IndexReaderTest, AQueryValueAndATableAreAllTheSearchNeeds) {
   IndexQuery query;
   query.keyword = "cat";
   query.tagForm = true;
-  RecordingScanSink sink;
+  RecordingSink sink;
   IndexSearch(query, path, fileIds, sink);
   EXPECT_EQ(sink.entries,
             (std::vector<std::string>{Entry(file0, 12, kCatLine), Entry(file1, 3, kCatExample)}));
@@ -114,19 +114,19 @@ TEST_F(IndexReaderTest, AQueryValueAndATableAreAllTheSearchNeeds) {
   EXPECT_EQ(sink.events, "PPAPA");  // one question per node record visited and per posting
   EXPECT_TRUE(sink.problems.empty());
 
-  RecordingScanSink full;  // takes one entry: the search ends there
+  RecordingSink full;  // takes one entry: the search ends there
   full.lastEntry = 1;
   IndexSearch(query, path, fileIds, full);
   EXPECT_EQ(full.entries, std::vector<std::string>{Entry(file0, 12, kCatLine)});
 
-  RecordingScanSink stopped;  // Stop does not interrupt an index search
+  RecordingSink stopped;  // Stop does not interrupt an index search
   stopped.stop = true;
   IndexSearch(query, path, fileIds, stopped);
   EXPECT_EQ(stopped.entries.size(), 2u);
 
   std::string other = kSmallestIndex;
   other[0] = 3;
-  RecordingScanSink version;
+  RecordingSink version;
   IndexSearch(query, Index(other, "$$TMP$$.v"), fileIds, version);
   EXPECT_EQ(version.problems, std::vector<SearchProblem>{SearchProblem::kIndexVersion});
   EXPECT_TRUE(version.entries.empty());

@@ -8,7 +8,7 @@
 
 #include "rules/result_sink.h"
 
-struct RecordingScanSink : ResultSink {
+struct RecordingSink : ResultSink {
   bool Entry(const FoundLine& line) override {
     entries.push_back(MakeEntry(line));
     events.push_back('A');
