@@ -2,7 +2,14 @@
 
 #include <iconv.h>
 
+#include <algorithm>
+#include <array>
+#include <atomic>
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <mutex>
 
 namespace {
 
@@ -107,14 +114,100 @@ void AppendReplacement(std::string& out, std::string_view) {
 
 }  // namespace
 
+// The UTF-8 form of one character, or of the replacement for an undecodable
+// place, and how many input bytes it stands for.
+struct DecodedCharacter {
+  uint8_t consumed = 0;  // 0: not filled in yet
+  uint8_t length = 0;
+  char utf8[3] = {};  // code page 932 has only characters of the BMP
+};
+
+// The decoder's answers for every byte and every byte pair, asked once each
+// (the pairs of a lead byte when the lead byte is first met), so that long
+// texts convert by table lookups instead of converter calls. Decoding code
+// page 932 looks at most at two bytes: a lead byte with the byte after it,
+// else one byte, so the answers for those are the answers for every text.
+class DecodeTable {
+ public:
+  static DecodeTable& Get() {
+    static DecodeTable table;
+    return table;
+  }
+
+  void Append(std::string& out, std::string_view cp932) {
+    const auto* p = reinterpret_cast<const unsigned char*>(cp932.data());
+    const size_t n = cp932.size();
+    // No input byte gives more than three output bytes.
+    const size_t start = out.size();
+    out.resize(start + 3 * n);
+    char* w = out.data() + start;
+    for (size_t i = 0; i < n;) {
+      const unsigned char c = p[i];
+      if (c < 0x80) {
+        *w++ = static_cast<char>(c);
+        ++i;
+        continue;
+      }
+      const DecodedCharacter& d = IsLeadByte(c) && i + 1 < n ? Pair(c, p[i + 1]) : m_single[c];
+      std::memcpy(w, d.utf8, sizeof d.utf8);  // room for three bytes is left at every place
+      w += d.length;
+      i += d.consumed;
+    }
+    out.resize(static_cast<size_t>(w - out.data()));
+  }
+
+ private:
+  DecodeTable() {
+    for (unsigned c = 0; c < 256; ++c) Fill(m_single[c], std::string(1, static_cast<char>(c)));
+  }
+
+  const DecodedCharacter& Pair(unsigned char lead, unsigned char next) {
+    if (const Row* row = m_rows[lead].load(std::memory_order_acquire)) return (*row)[next];
+    std::call_once(m_rowFilled[lead], [&] {
+      auto row = std::make_unique<Row>();
+      for (unsigned t = 0; t < 256; ++t) {
+        const std::string pair{static_cast<char>(lead), static_cast<char>(t)};
+        std::string whole;
+        Decode(whole, pair, AppendReplacement);
+        // Either one character (or one replacement) for both bytes, or a
+        // replacement for the lead byte alone and the next byte on its own.
+        const DecodedCharacter& alone = m_single[t];
+        DecodedCharacter& d = (*row)[t];
+        if (whole == "\xEF\xBF\xBD" + std::string(alone.utf8, alone.length)) {
+          Fill(d, std::string(1, static_cast<char>(lead)));
+        } else {
+          d.consumed = 2;
+          d.length = static_cast<uint8_t>(std::min(whole.size(), sizeof d.utf8));
+          whole.copy(d.utf8, d.length);
+        }
+      }
+      m_rows[lead].store(row.release(), std::memory_order_release);
+    });
+    return (*m_rows[lead].load(std::memory_order_acquire))[next];
+  }
+
+  static void Fill(DecodedCharacter& d, const std::string& one) {
+    std::string utf8;
+    Decode(utf8, one, AppendReplacement);
+    d.consumed = 1;
+    d.length = static_cast<uint8_t>(std::min(utf8.size(), sizeof d.utf8));
+    utf8.copy(d.utf8, d.length);
+  }
+
+  using Row = std::array<DecodedCharacter, 256>;
+  std::array<DecodedCharacter, 256> m_single;
+  std::array<std::atomic<const Row*>, 256> m_rows{};  // filled once, kept for the program's life
+  std::array<std::once_flag, 256> m_rowFilled;
+};
+
 std::string Cp932ToUtf8(std::string_view cp932) {
   std::string out;
-  Decode(out, cp932, AppendReplacement);
+  DecodeTable::Get().Append(out, cp932);
   return out;
 }
 
 void AppendCp932AsUtf8(std::string& out, std::string_view cp932) {
-  Decode(out, cp932, AppendReplacement);
+  DecodeTable::Get().Append(out, cp932);
 }
 
 std::string Cp932ToUtf8KeepingBytes(std::string_view cp932) {

@@ -1,4 +1,4 @@
-// The results view's word lookup and the document's index searches: both
+// The document's index searches and the results view's word lookup: both
 // answer one word from the index files instead of scanning the dictionaries.
 #include "engine/dictionary_search.h"
 #include "engine/document_sink.h"
