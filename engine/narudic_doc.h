@@ -3,7 +3,6 @@
 // rework the result list.
 #pragma once
 
-#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>

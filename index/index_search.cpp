@@ -52,7 +52,7 @@ bool OpenIndexFile(IndexStream& stream, std::string path) {
 }  // namespace
 
 std::string FileIdTable::PathOf(int fileNumber) {
-  return m_file.GetString("FileID", std::to_string(fileNumber), "");
+  return m_file.GetString(kFileIdSection, std::to_string(fileNumber), "");
 }
 
 bool CStringTreeIndex::FindWord(IndexStream& stream, std::string_view key, ResultSink& sink) {

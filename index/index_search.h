@@ -37,6 +37,8 @@ struct IndexQuery {
 // file.
 class FileIdTable {
  public:
+  static constexpr std::string_view kFileIdSection = "FileID";
+
   explicit FileIdTable(ProfileFile& file) : m_file(file) {}
   // The path as stored (code page 932), empty when the number has no entry.
   std::string PathOf(int fileNumber);
