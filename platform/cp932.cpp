@@ -117,9 +117,9 @@ void AppendReplacement(std::string& out, std::string_view) {
 // The UTF-8 form of one character, or of the replacement for an undecodable
 // place, and how many input bytes it stands for.
 struct DecodedCharacter {
-  uint8_t consumed = 0;  // 0: not filled in yet
+  char utf8[4] = {};  // code page 932 has only characters of the BMP: at most three bytes
   uint8_t length = 0;
-  char utf8[3] = {};  // code page 932 has only characters of the BMP
+  uint8_t consumed = 0;  // 0: not filled in yet
 };
 
 // The decoder's answers for every byte and every byte pair, asked once each
@@ -128,6 +128,8 @@ struct DecodedCharacter {
 // page 932 looks at most at two bytes: a lead byte with the byte after it,
 // else one byte, so the answers for those are the answers for every text.
 class DecodeTable {
+  using Row = std::array<DecodedCharacter, 256>;
+
  public:
   static DecodeTable& Get() {
     static DecodeTable table;
@@ -137,21 +139,35 @@ class DecodeTable {
   void Append(std::string& out, std::string_view cp932) {
     const auto* p = reinterpret_cast<const unsigned char*>(cp932.data());
     const size_t n = cp932.size();
-    // No input byte gives more than three output bytes.
+    // No input byte gives more than three output bytes; one more byte of room
+    // lets every character be copied as four.
     const size_t start = out.size();
-    out.resize(start + 3 * n);
+    out.resize(start + 3 * n + 1);
     char* w = out.data() + start;
     for (size_t i = 0; i < n;) {
       const unsigned char c = p[i];
       if (c < 0x80) {
-        *w++ = static_cast<char>(c);
-        ++i;
+        // Runs of ASCII, the bulk of dictionary text, are copied eight bytes at a time.
+        uint64_t eight;
+        if (i + 8 <= n && (std::memcpy(&eight, p + i, 8), (eight & 0x8080808080808080ull) == 0)) {
+          std::memcpy(w, p + i, 8);
+          w += 8;
+          i += 8;
+        } else {
+          *w++ = static_cast<char>(c);
+          ++i;
+        }
         continue;
       }
-      const DecodedCharacter& d = IsLeadByte(c) && i + 1 < n ? Pair(c, p[i + 1]) : m_single[c];
-      std::memcpy(w, d.utf8, sizeof d.utf8);  // room for three bytes is left at every place
-      w += d.length;
-      i += d.consumed;
+      // Every byte from 0x80 on has a row of answers by the byte after it
+      // (the terminating zero byte after the last): one lookup, no question
+      // whether it is a lead byte.
+      const Row* row = m_rows[c].load(std::memory_order_acquire);
+      if (!row) row = FillRow(c);
+      const DecodedCharacter* d = &(*row)[i + 1 < n ? p[i + 1] : 0];
+      std::memcpy(w, d->utf8, sizeof d->utf8);
+      w += d->length;
+      i += d->consumed;
     }
     out.resize(static_cast<size_t>(w - out.data()));
   }
@@ -161,11 +177,16 @@ class DecodeTable {
     for (unsigned c = 0; c < 256; ++c) Fill(m_single[c], std::string(1, static_cast<char>(c)));
   }
 
-  const DecodedCharacter& Pair(unsigned char lead, unsigned char next) {
-    if (const Row* row = m_rows[lead].load(std::memory_order_acquire)) return (*row)[next];
+  // The answers for one byte by the byte after it, asked when it is first met:
+  // a byte that is no lead byte is a character of its own whatever follows.
+  [[gnu::noinline]] const Row* FillRow(unsigned char lead) {
     std::call_once(m_rowFilled[lead], [&] {
       auto row = std::make_unique<Row>();
       for (unsigned t = 0; t < 256; ++t) {
+        if (!IsLeadByte(lead)) {
+          (*row)[t] = m_single[lead];
+          continue;
+        }
         const std::string pair{static_cast<char>(lead), static_cast<char>(t)};
         std::string whole;
         Decode(whole, pair, AppendReplacement);
@@ -177,24 +198,23 @@ class DecodeTable {
           Fill(d, std::string(1, static_cast<char>(lead)));
         } else {
           d.consumed = 2;
-          d.length = static_cast<uint8_t>(std::min(whole.size(), sizeof d.utf8));
+          d.length = static_cast<uint8_t>(std::min<size_t>(whole.size(), 3));
           whole.copy(d.utf8, d.length);
         }
       }
       m_rows[lead].store(row.release(), std::memory_order_release);
     });
-    return (*m_rows[lead].load(std::memory_order_acquire))[next];
+    return m_rows[lead].load(std::memory_order_acquire);
   }
 
   static void Fill(DecodedCharacter& d, const std::string& one) {
     std::string utf8;
     Decode(utf8, one, AppendReplacement);
     d.consumed = 1;
-    d.length = static_cast<uint8_t>(std::min(utf8.size(), sizeof d.utf8));
+    d.length = static_cast<uint8_t>(std::min<size_t>(utf8.size(), 3));
     utf8.copy(d.utf8, d.length);
   }
 
-  using Row = std::array<DecodedCharacter, 256>;
   std::array<DecodedCharacter, 256> m_single;
   std::array<std::atomic<const Row*>, 256> m_rows{};  // filled once, kept for the program's life
   std::array<std::once_flag, 256> m_rowFilled;

@@ -419,16 +419,22 @@ class OutputSink : public SearchSink {
   int WriteError() const { return m_writeError; }
 
  private:
-  static constexpr size_t kFlushBytes = 64 * 1024;
+  static constexpr size_t kFlushBytes = 256 * 1024;
 
   void Append(const FoundLine& line) {
     if (m_raw) {
       AppendEntry(m_pending, line);
       return;
     }
-    m_entry.clear();
-    AppendEntry(m_entry, line);
-    AppendText(m_entry);
+    // The parts convert one by one as the entry would whole: the tag ends in
+    // ASCII and the line text before the line end.
+    if (line.tagForm) {
+      m_entry.clear();
+      AppendEntry(m_entry, FoundLine{line.path, line.lineNumber, {}, true});
+      AppendCp932AsUtf8(m_pending, std::string_view(m_entry).substr(0, m_entry.size() - 2));
+    }
+    AppendCp932AsUtf8(m_pending, line.text);
+    m_pending += '\n';
   }
   // UTF-8 with LF line ends, or the entry as stored with --raw.
   void AppendText(std::string_view entry) {
@@ -449,7 +455,7 @@ class OutputSink : public SearchSink {
   bool m_failed = false;
   int m_writeError = 0;
   CResultList m_kept;
-  std::string m_entry;    // one entry in code page 932, reused
+  std::string m_entry;    // the tag of one entry in code page 932, reused
   std::string m_pending;  // output not written yet
 };
 

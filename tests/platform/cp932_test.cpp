@@ -194,7 +194,11 @@ TEST(Cp932, TheTableDecodesAsTheConverterDoes) {
   for (int round = 0; round < 20000; ++round) {
     std::string text;
     const size_t length = random() % 12;
-    for (size_t i = 0; i < length; ++i) text += bytes[random() % bytes.size()];
+    for (size_t i = 0; i < length; ++i) {
+      // Now and then a run of ASCII long enough to be copied in one go.
+      text += random() % 8 == 0 ? std::string(random() % 20, 'x')
+                                : std::string(1, bytes[random() % bytes.size()]);
+    }
     ASSERT_EQ(Cp932ToUtf8(text), IconvToUtf8(text)) << round;
     std::string appended = "kept";
     AppendCp932AsUtf8(appended, text);
