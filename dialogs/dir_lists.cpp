@@ -7,8 +7,8 @@
 
 #include "dialogs/cp932_edit.h"
 #include "dialogs/dir_browse.h"
-#include "engine/char_class.h"
 #include "platform/dir_listing.h"
+#include "rules/char_class.h"
 
 void DirectoryLists::FillAll(std::string_view dirText, std::string_view pattern) {
   Fill(m_drives, std::vector<std::string>(kDriveEntries.begin(), kDriveEntries.end()));

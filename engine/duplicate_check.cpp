@@ -2,6 +2,8 @@
 #include <unordered_set>
 
 #include "engine/narudic_doc.h"
+#include "engine/result_list.h"
+#include "engine/result_rework.h"
 
 namespace {
 
@@ -37,15 +39,19 @@ std::string_view DuplicateKey(std::string_view entry, bool tagForm) {
 
 }  // namespace
 
-void CNarudicDoc::CheckDuplicates() {
+void RemoveRepeatedEntries(CResultList& results, bool tagForm) {
   // First decide with keys that point into the untouched list, then compact it.
   std::unordered_set<std::string_view, NoCaseHash, NoCaseEqual> seen;
   std::vector<bool> keep;
-  keep.reserve(m_results.GetCount());
-  for (const std::string& entry : m_results) {
-    keep.push_back(seen.insert(DuplicateKey(entry, m_tagForm)).second);
+  keep.reserve(results.GetCount());
+  for (const std::string& entry : results) {
+    keep.push_back(seen.insert(DuplicateKey(entry, tagForm)).second);
   }
   seen.clear();
-  // The cached lengths describe the list as it was and are left as they are.
-  m_results.KeepOnly(keep);
+  // The cached length describes the list as it was and is left as it is.
+  results.KeepOnly(keep);
+}
+
+void CNarudicDoc::CheckDuplicates() {
+  RemoveRepeatedEntries(m_results, m_tagForm);
 }

@@ -1,10 +1,10 @@
-// The ordered list of files one file group scans, built from the dictionary slots.
+#include "engine/file_list.h"
+
 #include <algorithm>
 
-#include "engine/narudic_app.h"
-#include "engine/narudic_doc.h"
 #include "engine/settings_names.h"
 #include "platform/dir_listing.h"
+#include "platform/profile_file.h"
 
 namespace {
 
@@ -19,48 +19,40 @@ bool AppendListed(std::vector<std::string>& list, const std::string& dir,
 
 }  // namespace
 
-std::string CNarudicDoc::QuickPattern(std::string_view def) {
-  return m_app.GetProfileString(section::kQuick, m_quickKey, def);
-}
-
-void CNarudicDoc::BuildFileList(int group) {
-  m_fileList.clear();
-  if (m_explicitFiles) {
-    if (group == 0) m_fileList = *m_explicitFiles;
-    return;
-  }
+bool BuildFileList(ProfileFile& settings, int group, std::string_view quickKey,
+                   std::vector<std::string>& files) {
+  files.clear();
   std::string_view first = group == 1 ? kSlotCorpus : group == 2 ? kSlotOther : kSlotMain;
-  const std::string dir = m_app.GetProfileString(first, "Dir");
-  const std::string pattern =
-      group == 3 ? QuickPattern("") : m_app.GetProfileString(first, "Filename");
-  if (dir.empty() || pattern.empty()) return;
+  const std::string dir = settings.GetString(first, "Dir");
+  const std::string pattern = group == 3 ? settings.GetString(section::kQuick, quickKey, "")
+                                         : settings.GetString(first, "Filename");
+  if (dir.empty() || pattern.empty()) return true;
 
-  bool ok = AppendListed(m_fileList, dir, pattern);
+  bool ok = AppendListed(files, dir, pattern);
   if (group == 0) {
     for (std::string_view slot :
          {kSlotSupplement, kSlotTechnical, kSlotAbbreviations, kSlotProperNames}) {
       if (!ok) break;
-      const std::string slotPattern = m_app.GetProfileString(slot, "Filename");
+      const std::string slotPattern = settings.GetString(slot, "Filename");
       if (slotPattern.empty()) continue;
-      ok = AppendListed(m_fileList, m_app.GetProfileString(slot, "Dir"), slotPattern);
+      ok = AppendListed(files, settings.GetString(slot, "Dir"), slotPattern);
     }
   }
-  if (!ok) {
-    m_fileList.clear();
-    m_app.Complain("失敗しました(/_;)");
-  }
+  if (!ok) files.clear();
+  return ok;
 }
 
-void CNarudicDoc::MoveQuickFilesToFront() {
-  const std::string dir = m_app.GetProfileString(kSlotMain, "Dir");
+void MoveQuickFilesToFront(ProfileFile& settings, std::string_view quickKey,
+                           std::vector<std::string>& files) {
+  const std::string dir = settings.GetString(kSlotMain, "Dir");
   // Without a main dictionary folder there are no quick files (an empty folder
   // text would list the working directory, which no slot names).
   if (dir.empty()) return;
-  const DirListing listing = ListFiles(dir, QuickPattern("*.*"));
+  const DirListing listing = ListFiles(dir, settings.GetString(section::kQuick, quickKey, "*.*"));
   for (auto name = listing.names.rbegin(); name != listing.names.rend(); ++name) {
     const std::string path = dir + *name;
-    const auto found = std::find(m_fileList.begin(), m_fileList.end(), path);
-    if (found != m_fileList.end()) m_fileList.erase(found);
-    m_fileList.insert(m_fileList.begin(), path);
+    const auto found = std::find(files.begin(), files.end(), path);
+    if (found != files.end()) files.erase(found);
+    files.insert(files.begin(), path);
   }
 }

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/char_class.h"
+#include "engine/search_request.h"
 #include "engine/settings_names.h"
+#include "rules/char_class.h"
 
 namespace {
 
@@ -47,9 +48,9 @@ void CNarudicApp::LoadHistories() {
   }
 }
 
-void CNarudicApp::RecordKeywords(bool keyword1, bool keyword2) {
-  if (keyword1) Record(m_history1, GetProfileString(section::kKeyword, "Keyword1"));
-  if (keyword2) Record(m_history2, GetProfileString(section::kKeyword, "Keyword2"));
+void CNarudicApp::RecordKeywords(const SearchRequest& request) {
+  if (request.keyword1IsWord) Record(m_history1, request.keyword1);
+  if (request.keyword2IsWord) Record(m_history2, request.keyword2);
 }
 
 bool CNarudicApp::SaveHistories() {

@@ -11,6 +11,8 @@
 #include "engine/front_end.h"
 #include "platform/profile_file.h"
 
+struct SearchRequest;
+
 // The program's title, the caption of every message box.
 inline constexpr std::string_view kAppTitle = "WordProbe";
 
@@ -41,8 +43,9 @@ class CNarudicApp {
 
   // Keyword histories, most recent first.
   void LoadHistories();
-  // Records "Keyword"/"Keyword1" and/or "Keyword2" at the front of their history.
-  void RecordKeywords(bool keyword1, bool keyword2);
+  // Records the request's keywords at the front of their histories, each only
+  // when it is a word (a group name is never recorded).
+  void RecordKeywords(const SearchRequest& request);
   // Writes the first 26 entries of each history; false when the settings file
   // could not be written.
   bool SaveHistories();

@@ -3,6 +3,8 @@
 #include <array>
 
 #include "engine/narudic_doc.h"
+#include "engine/result_list.h"
+#include "engine/result_rework.h"
 
 namespace {
 
@@ -19,11 +21,11 @@ int EntryClass(std::string_view key, std::string_view entry) {
 
 }  // namespace
 
-void CNarudicDoc::GroupResults() {
+void GroupEntries(CResultList& results, bool tagForm) {
   std::array<std::vector<std::string>, 5> classes;
   std::string key;  // an entry without a tag end keeps the key of the one before
-  for (std::string& entry : m_results.TakeAll()) {
-    if (m_tagForm) {
+  for (std::string& entry : results.TakeAll()) {
+    if (tagForm) {
       const size_t tagEnd = entry.find(") ");
       if (tagEnd != std::string::npos) key = entry.substr(tagEnd + 2, 2);
     } else {
@@ -32,10 +34,14 @@ void CNarudicDoc::GroupResults() {
     const int kind = EntryClass(key, entry);
     classes[kind].push_back(std::move(entry));
   }
-  m_results.Reset();
+  results.Reset();
   for (std::vector<std::string>& group : classes) {
-    for (std::string& entry : group) m_results.AddTail(std::move(entry));
+    for (std::string& entry : group) results.AddTail(std::move(entry));
     group.clear();
   }
+}
+
+void CNarudicDoc::GroupResults() {
+  GroupEntries(m_results, m_tagForm);
   m_sorted = true;
 }

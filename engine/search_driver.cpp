@@ -1,20 +1,40 @@
-// One whole search: entry checks, keyword expansion and history, the index
-// attempt or the text scan of the file groups, and the steps after the scan.
-#include "engine/char_class.h"
+// One whole search: entry checks, keyword expansion and history, the search
+// itself, and the steps after it.
+#include "engine/dictionary_search.h"
+#include "engine/document_sink.h"
 #include "engine/narudic_app.h"
 #include "engine/narudic_doc.h"
 #include "engine/settings_names.h"
-#include "platform/cp932.h"
-#include "platform/number_text.h"
+
+namespace {
+
+KeywordLists Lists(const CNarudicDoc& doc) {
+  return {std::vector<std::string>(doc.m_words1.begin(), doc.m_words1.end()),
+          std::vector<std::string>(doc.m_words2.begin(), doc.m_words2.end()), doc.m_keyword1Text};
+}
+
+}  // namespace
+
+bool CNarudicDoc::ExpandKeywords() {
+  KeywordLists lists;
+  const bool ok = ::ExpandKeywords(m_request, m_app.Profile(), lists);
+  m_words1.Reset();
+  m_words2.Reset();
+  for (std::string& word : lists.words1) m_words1.AddTail(std::move(word));
+  for (std::string& word : lists.words2) m_words2.AddTail(std::move(word));
+  m_keyword1Text = std::move(lists.keyword1Text);
+  return ok;
+}
 
 void CNarudicDoc::RunSearch() {
   if (m_app.m_busy == 1) {
     m_app.Complain("現在別のタスクを実行中です。もうしばらくお待ちください。");
     return;
   }
-  m_request = ReadSearchRequest(m_app);
+  // The one read of the request: nothing of it is read again during the search.
+  m_request = ReadSearchRequest(m_app.Profile());
   if (!ExpandKeywords()) {
-    m_app.Complain("キーワードの初期化に失敗しました(;_;)");
+    m_app.Complain(kKeywordsFailedMessage);
     return;
   }
 
@@ -26,52 +46,31 @@ void CNarudicDoc::RunSearch() {
   SetModifiedFlag(false);
   UpdateAllViews();
 
-  m_app.RecordKeywords(m_request.keyword1IsWord, m_request.keyword2IsWord);
+  m_app.RecordKeywords(m_request);
   // The search itself does not depend on the history, so it goes on after saying so.
   if (!m_app.SaveHistories()) {
     m_app.Complain("キーワードの履歴を設定ファイルに書き込めませんでした(;_;)\n" +
                    m_app.Profile().Path() + "\n" + m_app.Profile().LastError());
   }
 
-  m_mode = m_explicitFiles ? 0 : m_app.GetProfileInt(section::kOptions, "Mode", 0);
-  m_hitsPerRefresh = ParseDecimal(m_app.GetProfileString(section::kOptions, "Hits", "20"));
-  m_tagForm = m_app.GetProfileInt(section::kOptions, "TagForm", 0) == 1;
-
-  const bool indexed = m_request.indexSearch && m_request.skipTranslation &&
-                       m_words1.GetCount() == 1 && MakeIndexAttempt();
-  if (!indexed) {
-    if ((m_mode == 1 || m_mode == 2) && HasDoubleByteCharacter(m_words1.GetHead())) m_mode = 0;
-    ScanFileGroups();
+  m_tagForm = m_request.tagForm;
+  DocumentSink sink(*this, DocumentSink::Kind::kScan, m_request.hitsPerRefresh);
+  SearchWork work;
+  SearchDictionaries(m_request, Lists(*this), m_app.Profile(),
+                     m_explicitFiles ? &*m_explicitFiles : nullptr, sink, work);
+  m_mode = work.mode;
+  if (work.indexAttempted) {
+    m_firstToken = work.firstToken;
+    m_keyword1Text = m_words1.GetHead();
   }
+  if (work.indexSettingsPath) m_indexSettingsPath = *work.indexSettingsPath;
   FinishSearch();
-}
-
-bool CNarudicDoc::ScanFileList(int group) {
-  for (const std::string& path : m_fileList) {
-    ScanFile(group, path);
-    UpdateAllViews();
-    if (m_app.m_stop == 1) return false;
-  }
-  return true;
-}
-
-void CNarudicDoc::ScanFileGroups() {
-  if (m_mode == 1 || m_mode == 2) m_quickKey = m_words1.GetHead().substr(0, 1);
-  if (m_mode == 2) {
-    BuildFileList(3);
-    ScanFileList(3);
-    return;
-  }
-  for (int group = 0; group <= 2; ++group) {
-    BuildFileList(group);
-    if (group == 0 && m_mode == 1) MoveQuickFilesToFront();
-    if (!ScanFileList(group)) return;
-  }
 }
 
 void CNarudicDoc::FinishSearch() {
   m_words1.Reset();
   m_words2.Reset();
+  // Read now, not with the request: a change made during the scan applies to it.
   if (m_app.GetProfileInt(section::kOptions, "CheckData", 0) == 1) CheckDuplicates();
   if (m_app.GetProfileInt(section::kOption, "Sort", 0) == 1) GroupResults();
   m_results.ComputeMaxLength();

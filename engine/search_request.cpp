@@ -1,8 +1,9 @@
 #include "engine/search_request.h"
 
-#include "engine/char_class.h"
-#include "engine/narudic_app.h"
 #include "engine/settings_names.h"
+#include "platform/number_text.h"
+#include "platform/profile_file.h"
+#include "rules/char_class.h"
 
 int MatchTypeFromKeys(int wordKey, int forwardKey, int backKey) {
   if (wordKey == 1) return kMatchWholeWord;
@@ -11,25 +12,31 @@ int MatchTypeFromKeys(int wordKey, int forwardKey, int backKey) {
   return kMatchPlain;
 }
 
-SearchRequest ReadSearchRequest(CNarudicApp& app) {
+SearchRequest ReadSearchRequest(ProfileFile& settings) {
+  const auto on = [&](std::string_view section, std::string_view key, int def) {
+    return settings.GetInt(section, key, def) == 1;
+  };
   SearchRequest r;
-  r.keyword1IsWord = app.GetProfileInt(section::kOption, "Kw1Word", 1) == 1;
-  r.keyword2IsWord = app.GetProfileInt(section::kOption, "Kw2Word", 1) == 1;
-  r.keyword1Group = app.GetProfileInt(section::kOption, "KW1Group", 0);
-  r.keyword2Group = app.GetProfileInt(section::kOption, "KW2Group", 0);
-  r.andSearch = app.GetProfileInt(section::kKeyword, "AndSearch", 1) == 1;
-  r.notSearch = app.GetProfileInt(section::kKeyword, "NotSearch", 0) == 1;
-  r.orSearch = app.GetProfileInt(section::kKeyword, "OrSearch", 0) == 1;
-  r.ignoreCase = app.GetProfileInt(section::kOptions, "IgnoreCase", 0) == 1;
-  r.wholeWord1 = app.GetProfileInt(section::kOptions, "KW1Word", 0) == 1;
-  r.forward1 = app.GetProfileInt(section::kOptions, "KW1Forward", 0) == 1;
-  r.matchType1 = MatchTypeFromKeys(r.wholeWord1, r.forward1,
-                                   app.GetProfileInt(section::kOptions, "KW1Back", 0));
-  r.matchType2 = MatchTypeFromKeys(app.GetProfileInt(section::kOptions, "KW2Word", 0),
-                                   app.GetProfileInt(section::kOptions, "KW2Forward", 0),
-                                   app.GetProfileInt(section::kOptions, "KW2Back", 0));
-  r.indexSearch = app.GetProfileInt(section::kOptions, "Index", 0) == 1;
-  r.skipTranslation = app.GetProfileInt(section::kOption, "Entry", 0) == 1;
-  r.noExamples = app.GetProfileInt(section::kOption, "Example", 0) == 1;
+  r.keyword1 = settings.GetString(section::kKeyword, "Keyword1");
+  r.keyword2 = settings.GetString(section::kKeyword, "Keyword2");
+  r.keyword1IsWord = on(section::kOption, "Kw1Word", 1);
+  r.keyword2IsWord = on(section::kOption, "Kw2Word", 1);
+  r.notSearch = on(section::kKeyword, "NotSearch", 0);
+  r.orSearch = on(section::kKeyword, "OrSearch", 0);
+  r.ignoreCase = on(section::kOptions, "IgnoreCase", 0);
+  r.wholeWord1 = on(section::kOptions, "KW1Word", 0);
+  r.forward1 = on(section::kOptions, "KW1Forward", 0);
+  r.matchType1 =
+      MatchTypeFromKeys(r.wholeWord1, r.forward1, settings.GetInt(section::kOptions, "KW1Back", 0));
+  r.matchType2 = MatchTypeFromKeys(settings.GetInt(section::kOptions, "KW2Word", 0),
+                                   settings.GetInt(section::kOptions, "KW2Forward", 0),
+                                   settings.GetInt(section::kOptions, "KW2Back", 0));
+  r.indexSearch = on(section::kOptions, "Index", 0);
+  r.skipTranslation = on(section::kOption, "Entry", 0);
+  r.noExamples = on(section::kOption, "Example", 0);
+  r.tagForm = on(section::kOptions, "TagForm", 0);
+  r.hitsPerRefresh = ParseDecimal(settings.GetString(section::kOptions, "Hits", "20"));
+  r.mode = settings.GetInt(section::kOptions, "Mode", 0);
+  r.indexDir = settings.GetString(section::kIndex, "Dir", "");
   return r;
 }

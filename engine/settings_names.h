@@ -14,7 +14,6 @@ inline constexpr std::string_view kQuick = "Quick";
 inline constexpr std::string_view kHistory = "History";
 inline constexpr std::string_view kWordGroup = "WordGroup";
 inline constexpr std::string_view kWordGroupNames = "WordGroupNames";
-inline constexpr std::string_view kFileId = "FileID";
 }  // namespace section
 
 // The dictionary slots, in the order the search dialog shows them.

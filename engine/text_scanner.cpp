@@ -27,7 +27,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -35,9 +34,9 @@
 #include <variant>
 
 #include "engine/byte_search.h"
-#include "engine/char_class.h"
 #include "engine/multi_search.h"
 #include "platform/text_file.h"
+#include "rules/char_class.h"
 
 bool MatchLine(const ScanParams& params, std::string_view workCopy) {
   const auto anyWord = [workCopy](const std::vector<std::string>& words, int matchType) {
@@ -48,25 +47,6 @@ bool MatchLine(const ScanParams& params, std::string_view workCopy) {
   if (!anyWord(params.words1, params.matchType1)) return false;
   if (params.words2.empty()) return true;
   return anyWord(params.words2, params.matchType2) != params.notSearch;
-}
-
-std::string MakeEntry(bool tagForm, std::string_view path, uint32_t lineNumber,
-                      std::string_view line) {
-  std::string entry;
-  if (tagForm) {
-    // "(%7d) ": the number right-aligned in seven columns.
-    char digits[10];
-    const size_t count =
-        static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, lineNumber).ptr - digits);
-    entry.reserve(path.size() + std::max<size_t>(count, 7) + 3 + line.size() + 2);
-    entry.append(path).append(1, '(');
-    if (count < 7) entry.append(7 - count, ' ');
-    entry.append(digits, count).append(") ");
-  } else {
-    entry.reserve(line.size() + 2);
-  }
-  entry.append(line).append("\r\n");
-  return entry;
 }
 
 namespace {
@@ -301,7 +281,7 @@ class CandidateFinder {
 
 class FileScan {
  public:
-  FileScan(const std::string& path, const ScanParams& params, ScanSink& sink, int fd,
+  FileScan(const std::string& path, const ScanParams& params, ResultSink& sink, int fd,
            size_t blockBytes)
       : m_path(path),
         m_params(params),
@@ -310,19 +290,20 @@ class FileScan {
         m_lines(params.tagForm),
         m_finder(params.words1, params.ignoreCase) {}
 
-  void Run() {
-    if (m_finder.Empty()) return;  // no word could ever match
+  // False when the sink stopped the scan.
+  bool Run() {
+    if (m_finder.Empty()) return true;  // no word could ever match
     uint64_t searchFrom = 0;
-    if (!ReadMore(searchFrom)) return;
+    if (!ReadMore(searchFrom)) return !m_stopped;
     for (;;) {
       const uint64_t candidate = m_finder.Next(m_window, searchFrom);
       if (candidate == kNowhere) {
-        if (m_window.AtEnd()) return;
+        if (m_window.AtEnd()) return true;
         // A word may begin in the last Longest() - 1 bytes and end in the next block.
         const uint64_t end = m_window.End();
         const uint64_t overlap = m_finder.Longest() - 1;
         searchFrom = std::max(searchFrom, end > overlap ? end - overlap : 0);
-        if (!ReadMore(searchFrom)) return;
+        if (!ReadMore(searchFrom)) return !m_stopped;
         continue;
       }
       m_lines.Advance(m_window, candidate);
@@ -337,32 +318,26 @@ class FileScan {
       const void* lf = std::memchr(piece, '\n', available);
       if (!lf && available < kPieceLookahead && !m_window.AtEnd()) {
         searchFrom = candidate;
-        if (!ReadMore(searchFrom)) return;
+        if (!ReadMore(searchFrom)) return !m_stopped;
         continue;
       }
       const size_t length =
           lf ? static_cast<size_t>(static_cast<const char*>(lf) - piece) + 1 : available;
       searchFrom =
           ExaminePiece(pieceStart, length, lf != nullptr, m_lines.PiecesBefore() + pieceIndex + 1);
-      if (m_stopped) return;
+      if (m_stopped) return false;
     }
   }
 
  private:
   // Slides the window to keep what a later candidate may still need and reads
-  // one block; the front end gets its turn once per block. False on Stop.
+  // one block; the sink is asked once per block whether to go on. False on Stop.
   bool ReadMore(uint64_t searchFrom) {
     m_lines.Advance(m_window, searchFrom);
     if (!m_window.ReadBlock(searchFrom > kKeepBefore ? searchFrom - kKeepBefore : 0)) return true;
-    m_sink.Pump();
-    return !CheckStop();
-  }
-
-  bool CheckStop() {
-    if (!m_sink.StopRequested()) return false;
-    m_sink.UpdateViews();
+    if (m_sink.KeepGoing()) return true;
     m_stopped = true;
-    return true;
+    return false;
   }
 
   // Applies the exact rules to the piece that begins at pieceStart; the window
@@ -388,19 +363,14 @@ class FileScan {
     }
     if (!MatchLine(m_params, work)) return next;
 
-    const size_t count = m_sink.AddEntry(
-        MakeEntry(m_params.tagForm, m_path, static_cast<uint32_t>(lineNumber), text));
-    if (count % static_cast<size_t>(std::max(1, m_sink.HitsPerRefresh())) == 0) {
-      m_sink.Pump();
-      m_sink.UpdateViews();
-      CheckStop();
-    }
+    const FoundLine found{m_path, static_cast<uint32_t>(lineNumber), text, m_params.tagForm};
+    if (!m_sink.Entry(found)) m_stopped = true;
     return next;
   }
 
   const std::string& m_path;
   const ScanParams& m_params;
-  ScanSink& m_sink;
+  ResultSink& m_sink;
   BlockWindow m_window;
   LineFollower m_lines;
   CandidateFinder m_finder;
@@ -410,14 +380,14 @@ class FileScan {
 
 }  // namespace
 
-void ScanTextFile(const std::string& path, const ScanParams& params, ScanSink& sink,
+bool ScanTextFile(const std::string& path, const ScanParams& params, ResultSink& sink,
                   size_t blockBytes) {
   const FileHandle file(OpenRegularFileForReading(path));
-  if (file.Get() < 0) return;
-  sink.FileOpened();
-  FileScan(path, params, sink, file.Get(), std::max<size_t>(blockBytes, 1)).Run();
+  if (file.Get() < 0) return true;
+  sink.FileBegins(path);
+  return FileScan(path, params, sink, file.Get(), std::max<size_t>(blockBytes, 1)).Run();
 }
 
-void ScanTextFile(const std::string& path, const ScanParams& params, ScanSink& sink) {
-  ScanTextFile(path, params, sink, kDefaultBlockBytes);
+bool ScanTextFile(const std::string& path, const ScanParams& params, ResultSink& sink) {
+  return ScanTextFile(path, params, sink, kDefaultBlockBytes);
 }

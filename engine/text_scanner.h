@@ -11,9 +11,7 @@
 #include <string_view>
 #include <vector>
 
-// The number of bytes one read of a line takes at most; a longer line arrives
-// in pieces, each counted and reported as a line of its own.
-inline constexpr size_t kPieceBytes = 6117;
+#include "rules/result_sink.h"
 
 // What one scan looks for and how.
 struct ScanParams {
@@ -28,33 +26,17 @@ struct ScanParams {
   bool tagForm = false;
 };
 
-// Where the hits go, and the scan's contact with the rest of the program.
-class ScanSink {
- public:
-  virtual ~ScanSink() = default;
-  // Appends one result entry; returns the result list's count afterwards.
-  virtual size_t AddEntry(std::string entry) = 0;
-  virtual void Pump() = 0;             // PumpOneMessage
-  virtual bool StopRequested() = 0;    // the application's stop flag is 1
-  virtual void UpdateViews() = 0;      // UpdateAllViews
-  virtual int HitsPerRefresh() = 0;    // N, at least 1
-  // The file is open and its scan begins (a file that cannot be opened never gets here).
-  virtual void FileOpened() {}
-};
-
 // Whether a work copy (the text searched: cut, folded) matches: A, and with a
 // keyword-2 list, B (AND) or not B (NOT).
 bool MatchLine(const ScanParams& params, std::string_view workCopy);
 
-// Builds a result entry: in tag form path + "(%7d) " + line, always + "\r\n".
-std::string MakeEntry(bool tagForm, std::string_view path, uint32_t lineNumber,
-                      std::string_view line);
-
-// Scans one file (a code page 932 path as it stands in the file list). A file
-// that cannot be opened gives nothing. effectiveParams must already have
-// skipTranslation and noExamples cleared for file groups other than 0.
-void ScanTextFile(const std::string& path, const ScanParams& params, ScanSink& sink);
+// Scans one file (a code page 932 path as it stands in the file list) and hands
+// each matching piece to the sink. A file that cannot be opened gives nothing.
+// params must already have skipTranslation and noExamples cleared for file
+// groups other than 0. The sink is asked to keep going once per block read.
+// False when the sink stopped the scan.
+bool ScanTextFile(const std::string& path, const ScanParams& params, ResultSink& sink);
 // The same with the size of the blocks read at a time; small blocks let the
 // tests reach every way a line, a piece or a CR LF pair can meet a block's end.
-void ScanTextFile(const std::string& path, const ScanParams& params, ScanSink& sink,
+bool ScanTextFile(const std::string& path, const ScanParams& params, ResultSink& sink,
                   size_t blockBytes);

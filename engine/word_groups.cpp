@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/char_class.h"
 #include "engine/narudic_app.h"
 #include "engine/settings_names.h"
+#include "rules/char_class.h"
 
 namespace {
 

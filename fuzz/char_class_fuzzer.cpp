@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/char_class.h"
 #include "fuzz/fuzz_input.h"
+#include "rules/char_class.h"
 
 namespace {
 
@@ -54,8 +54,11 @@ Walk WalkText(std::string_view text) {
   for (size_t i = 0; i < text.size();) {
     const auto c = static_cast<unsigned char>(text[i]);
     if (IsLead(c)) {
-      const unsigned trail = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
-      const int cls = PlainDoubleByteClass(c << 8 | trail);
+      // A lead byte at the very end pairs with the zero byte: no such code is a
+      // kanji or a mark.
+      const int cls = i + 1 < text.size()
+                          ? PlainDoubleByteClass(c << 8 | static_cast<unsigned char>(text[i + 1]))
+                          : 10;
       walk.classes[i] = cls;
       if (i + 1 < text.size()) {
         walk.classes[i + 1] = cls;

@@ -2,7 +2,8 @@
 // arbitrary dictionary file.
 //
 // Input: switches 0x1E key and keyword-2 words 0x1E "FileID" table 0x1E
-// dictionary bytes 0x1E index bytes. The key part's words are separated by
+// dictionary bytes 0x1E index bytes. The search is built as a query value, as
+// the driver builds it, with a table file of its own. The key part's words are separated by
 // 0x1F: the first is the keyword, the others form the keyword-2 list. The table
 // part is the text of the index settings file; its values name files in the
 // fuzzer's own folder ('/' is turned into '_', so no path leads out of it; the
@@ -25,8 +26,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/narudic_app.h"
-#include "engine/narudic_doc.h"
 #include "fuzz/fuzz_input.h"
 #include "index/index_search.h"
 #include "index/index_stream.h"
@@ -34,7 +33,7 @@
 #include "index/word_token.h"
 #include "platform/cp932.h"
 #include "platform/profile_file.h"
-#include "support/recording_front_end.h"
+#include "support/recording_sink.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -130,11 +129,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   dir.Write("d", parts[3]);
   const std::string indexPath = dir.Write("$$TMP$$.a", index);
 
-  ProfileFile profile(dir.Path() + "NARUDIC.INI");
-  RecordingFrontEnd ui;
-  CNarudicApp app(profile, ui);
-  CNarudicDoc doc(app);
-
   // FindWord against the plain walk.
   if (!index.empty()) {
     IndexStream stream;
@@ -144,47 +138,53 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     PlainWalk walk(index.substr(1));
     const std::string_view cutKey = key.substr(0, key.find('\0'));
     const PlainWalk::Answer answer = walk.Find(cutKey);
-    const bool found = doc.Index().FindWord(stream, key, ui);
+    RecordingSink pump;
+    const bool found = CStringTreeIndex().FindWord(stream, key, pump);
     FUZZ_CHECK(found == (answer == PlainWalk::kFound));
     if (found) FUZZ_CHECK(stream.Consumed() == 1 + walk.Position());
   }
 
   // The whole index search.
-  IndexVariant variant;
-  variant.wholeWord = flags & 1;
-  variant.ignoreCase = flags & 2;
+  IndexQuery query;
+  query.variant.wholeWord = flags & 1;
+  query.variant.ignoreCase = flags & 2;
   const unsigned shape = (flags >> 2) & 3;
-  variant.shape = shape == 1   ? IndexShape::kPhrase
-                  : shape == 2 ? IndexShape::kWithKeyword2
-                               : IndexShape::kOneWord;
-  doc.m_request.noExamples = flags & 16;
-  doc.m_tagForm = flags & 32;
-  doc.m_request.notSearch = flags & 64;
-  doc.m_request.matchType2 = SwitchByte(parts[0], 1) & 3;
+  query.variant.shape = shape == 1   ? IndexShape::kPhrase
+                        : shape == 2 ? IndexShape::kWithKeyword2
+                                     : IndexShape::kOneWord;
+  const IndexVariant variant = query.variant;
+  query.keyword = std::string(key);
+  query.noExamples = flags & 16;
+  query.tagForm = flags & 32;
+  query.notSearch = flags & 64;
+  query.matchType2 = SwitchByte(parts[0], 1) & 3;
   for (size_t i = 1; i < words.size(); ++i) {
-    doc.m_words2.AddTail(variant.ignoreCase ? AnsiLower(words[i]) : std::string(words[i]));
+    query.words2.push_back(variant.ignoreCase ? AnsiLower(words[i]) : std::string(words[i]));
   }
-  doc.m_keyword1Text = std::string(key);
+  query.phrase = std::string(key);
   WordTokenizer tokens(key);
   const std::optional<std::string_view> first = tokens.NextWordToken();
-  doc.m_firstToken = first ? std::string(*first) : std::string();
-  doc.m_indexSettingsPath = FindIndexSettings(dir.Path());
-  IndexSearch(doc, variant, key, indexPath);
+  query.firstToken = first ? std::string(*first) : std::string();
+  const std::string tableFile = FindIndexSettings(dir.Path());
+  ProfileFile tableSettings(tableFile.empty() ? dir.Path() + "NARUDIC.INI" : tableFile);
+  FileIdTable fileIds(tableSettings);
+  RecordingSink sink;
+  IndexSearch(query, indexPath, fileIds, sink);
 
   const bool otherVersion = !index.empty() && static_cast<unsigned char>(index[0]) != kIndexVersion;
   const bool reported = otherVersion && variant.shape != IndexShape::kWithKeyword2;
-  FUZZ_CHECK(ui.messages.size() == (reported ? 1u : 0u));
+  FUZZ_CHECK(sink.problems.size() == (reported ? 1u : 0u));
   size_t postings = 0;
   if (!index.empty() && !otherVersion) {
     const IndexPlan plan = PlanOf(variant);
     PlainWalk walk(index.substr(1));
     const std::string_view lookedUp =
-        plan.keyIsFirstToken ? std::string_view(doc.m_firstToken) : key;
+        plan.keyIsFirstToken ? std::string_view(query.firstToken) : key;
     if (plan.hasPostingRoutine &&
         walk.Find(lookedUp.substr(0, lookedUp.find('\0'))) == PlainWalk::kFound) {
       postings = walk.CountPostings();
     }
   }
-  FUZZ_CHECK(doc.Results().GetCount() <= postings);
+  FUZZ_CHECK(sink.entries.size() <= postings);
   return 0;
 }

@@ -15,7 +15,7 @@
 #include "engine/text_scanner.h"
 #include "fuzz/fuzz_input.h"
 #include "platform/cp932.h"
-#include "support/recording_scan_sink.h"
+#include "support/recording_sink.h"
 #include "support/reference_scanner.h"
 #include "support/temp_dir.h"
 
@@ -43,9 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   const std::string path = dir.Write("DICT.TXT", parts[3]);
-  RecordingScanSink fast;
-  RecordingScanSink reference;
-  fast.hitsPerRefresh = reference.hitsPerRefresh = 3;
+  RecordingSink fast;
+  RecordingSink reference;
   if (blockBytes == 0) {
     ScanTextFile(path, params, fast);
   } else {

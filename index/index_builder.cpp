@@ -16,7 +16,6 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "engine/text_scanner.h"
 #include "index/index_search.h"
 #include "index/index_words.h"
 #include "index/index_writer.h"
@@ -25,6 +24,7 @@
 #include "platform/dir_listing.h"
 #include "platform/profile_file.h"
 #include "platform/text_file.h"
+#include "rules/result_entry.h"
 
 namespace {
 

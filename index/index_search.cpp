@@ -8,15 +8,13 @@
 #include <algorithm>
 #include <memory>
 
-#include "engine/char_class.h"
-#include "engine/narudic_app.h"
-#include "engine/narudic_doc.h"
-#include "engine/settings_names.h"
-#include "engine/text_scanner.h"
 #include "index/index_stream.h"
 #include "index/string_tree_index.h"
 #include "platform/dir_listing.h"
+#include "platform/profile_file.h"
 #include "platform/text_file.h"
+#include "rules/char_class.h"
+#include "rules/result_sink.h"
 
 namespace {
 
@@ -53,14 +51,18 @@ bool OpenIndexFile(IndexStream& stream, std::string path) {
 
 }  // namespace
 
-bool CStringTreeIndex::FindWord(IndexStream& stream, std::string_view key, FrontEnd& pump) {
+std::string FileIdTable::PathOf(int fileNumber) {
+  return m_file.GetString(kFileIdSection, std::to_string(fileNumber), "");
+}
+
+bool CStringTreeIndex::FindWord(IndexStream& stream, std::string_view key, ResultSink& sink) {
   key = key.substr(0, key.find('\0'));
   // Pre-order walk. An ancestor whose first subtree is being walked has only
   // its second child flag left to read, so a count of such ancestors is all the
   // walk needs to remember; a second subtree's root replaces its parent outright.
   uint64_t pendingSecondFlags = 0;
   for (;;) {
-    pump.PumpOneMessage();
+    sink.KeepGoing();  // Stop does not interrupt an index search
     uint8_t wordLength;
     uint32_t postingCount;  // not used: the end mark ends the postings
     if (!stream.ReadU8(wordLength) || !stream.ReadBytes(m_word, wordLength)) return false;
@@ -86,13 +88,10 @@ bool CStringTreeIndex::FindWord(IndexStream& stream, std::string_view key, Front
   }
 }
 
-void CStringTreeIndex::CollectPostings(IndexStream& stream, std::string_view key, CNarudicDoc& doc,
-                                       const LineTest& test) {
-  FrontEnd& ui = doc.App().Ui();
-  if (!FindWord(stream, key, ui)) {
-    doc.UpdateAllViews();
-    return;
-  }
+void CStringTreeIndex::CollectPostings(IndexStream& stream, std::string_view key,
+                                       const IndexQuery& query, FileIdTable& fileIds,
+                                       const LineTest& test, ResultSink& sink) {
+  if (!FindWord(stream, key, sink)) return;
   TextModeReader dictionary(kDictionaryBlockBytes);
   std::unique_ptr<char[]> line = std::make_unique<char[]>(kPostedLineBytes);
   std::string path;
@@ -101,19 +100,17 @@ void CStringTreeIndex::CollectPostings(IndexStream& stream, std::string_view key
   // A negative offset ends the list; the end mark is one.
   bool more = stream.ReadU32(offset);
   while (more && static_cast<int32_t>(offset) >= 0) {
-    ui.PumpOneMessage();
+    sink.KeepGoing();
     uint32_t lineNumber;
     uint16_t fileField;
     uint8_t type;
     if (!stream.ReadU32(lineNumber) || !stream.ReadU16(fileField) || !stream.ReadU8(type)) break;
     const int currentFile = static_cast<int16_t>(fileField);
-    if (currentFile >= 0 && currentFile != previousFile) {
-      if (previousFile != -1) dictionary.Close();
-      doc.UpdateAllViews();
-    }
+    if (currentFile >= 0 && currentFile != previousFile && previousFile != -1) dictionary.Close();
     if (currentFile != previousFile) {
-      path = doc.ReadIndexSetting(section::kFileId, std::to_string(currentFile));
+      path = fileIds.PathOf(currentFile);
       if (path.empty() || !dictionary.Open(path)) return;
+      sink.FileBegins(path);
     }
     // A posting that names no file at all (file number -1 from the start) ends
     // the search like a file number without a table entry.
@@ -122,20 +119,18 @@ void CStringTreeIndex::CollectPostings(IndexStream& stream, std::string_view key
     dictionary.Seek(offset);
     const size_t got = dictionary.ReadPiece(line.get(), kPostedLineBytes);
     // An offset at or beyond the end of the file names no line: nothing to report.
-    const bool skipped = got == 0 || (doc.m_request.noExamples && type == kExampleLineType);
+    const bool skipped = got == 0 || (query.noExamples && type == kExampleLineType);
     if (!skipped) {
       std::string_view text(line.get(), got);
       text = text.substr(0, text.find('\0'));  // lines are C strings
       if (test.Passes(text)) {
         if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
-        doc.Results().AddTail(MakeEntry(doc.m_tagForm, path, lineNumber, text));
+        if (!sink.Entry(FoundLine{path, lineNumber, text, query.tagForm})) return;
       }
     }
     previousFile = currentFile;
     more = stream.ReadU32(offset);
   }
-  dictionary.Close();
-  doc.UpdateAllViews();
 }
 
 IndexPlan PlanOf(IndexVariant variant) {
@@ -161,20 +156,15 @@ IndexPlan PlanOf(IndexVariant variant) {
   return plan;
 }
 
-LineTest::LineTest(const IndexPlan& plan, std::string_view keyword, const CNarudicDoc& doc)
-    : m_test(plan.test),
-      m_folded(plan.onFoldedCopy),
-      m_keyword(keyword),
-      m_phrase(doc.m_keyword1Text),
-      m_words2(doc.m_words2.begin(), doc.m_words2.end()),
-      m_matchType2(doc.m_request.matchType2),
-      m_notSearch(doc.m_request.notSearch) {}
+LineTest::LineTest(const IndexPlan& plan, const IndexQuery& query)
+    : m_test(plan.test), m_folded(plan.onFoldedCopy), m_query(query) {}
 
 bool LineTest::Keyword2Holds(std::string_view text) const {
-  const bool found = std::any_of(m_words2.begin(), m_words2.end(), [&](const std::string& word) {
-    return HasAcceptedOccurrence(text, word, m_matchType2);
+  const std::vector<std::string>& words = m_query.words2;
+  const bool found = std::any_of(words.begin(), words.end(), [&](const std::string& word) {
+    return HasAcceptedOccurrence(text, word, m_query.matchType2);
   });
-  return m_notSearch ? !found : found;
+  return m_query.notSearch ? !found : found;
 }
 
 bool LineTest::Passes(std::string_view line) const {
@@ -187,41 +177,35 @@ bool LineTest::Passes(std::string_view line) const {
   }
   switch (m_test) {
     case IndexPlan::kKeyword:
-      return HasAcceptedOccurrence(line, m_keyword, kMatchWholeWord);
+      return HasAcceptedOccurrence(line, m_query.keyword, kMatchWholeWord);
     case IndexPlan::kPhrase:
-      return HasAcceptedOccurrence(line, m_phrase, kMatchWholeWord);
+      return HasAcceptedOccurrence(line, m_query.phrase, kMatchWholeWord);
     case IndexPlan::kKeyword2:
       return Keyword2Holds(line);
     case IndexPlan::kKeywordThenKeyword2:
-      return HasAcceptedOccurrence(line, m_keyword, kMatchWholeWord) && Keyword2Holds(line);
+      return HasAcceptedOccurrence(line, m_query.keyword, kMatchWholeWord) && Keyword2Holds(line);
     case IndexPlan::kEveryLine:
       break;
   }
   return true;
 }
 
-void IndexSearch(CNarudicDoc& doc, IndexVariant variant, std::string_view keyword,
-                 const std::string& indexPath) {
+void IndexSearch(const IndexQuery& query, const std::string& indexPath, FileIdTable& fileIds,
+                 ResultSink& sink) {
   IndexStream stream;
   if (!OpenIndexFile(stream, indexPath)) return;
   uint8_t version;
   // An empty file ends before its version byte: as if nothing were there.
-  if (stream.ReadU8(version)) {
-    if (version != kIndexVersion) {
-      if (variant.shape != IndexShape::kWithKeyword2) {
-        doc.App().Ui().MessageBox(kIndexVersionMessage, kAppTitle, MsgButtons::Ok);
-      }
-      return;
-    }
-    const IndexPlan plan = PlanOf(variant);
-    if (plan.hasPostingRoutine) {
-      const std::string key(plan.keyIsFirstToken ? std::string_view(doc.m_firstToken) : keyword);
-      doc.Index().CollectPostings(stream, key, doc, LineTest(plan, keyword, doc));
-    }
+  if (!stream.ReadU8(version)) return;
+  if (version != kIndexVersion) {
+    if (query.variant.shape != IndexShape::kWithKeyword2)
+      sink.Problem(SearchProblem::kIndexVersion);
+    return;
   }
-  doc.Results().ComputeMaxLength();
-  stream.Close();
-  doc.UpdateAllViews();
+  const IndexPlan plan = PlanOf(query.variant);
+  if (!plan.hasPostingRoutine) return;
+  const std::string_view key = plan.keyIsFirstToken ? query.firstToken : query.keyword;
+  CStringTreeIndex().CollectPostings(stream, key, query, fileIds, LineTest(plan, query), sink);
 }
 
 char IndexLetter(unsigned char c) {

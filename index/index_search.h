@@ -1,13 +1,15 @@
 // The index search: one keyword answered from an index file instead of a text
 // scan, in one of twelve variants (whole word or forward match, exact or ignore
-// case, one word, phrase or with keyword 2).
+// case, one word, phrase or with keyword 2). It reads the index file and the
+// posted dictionary lines and hands the lines that pass to a sink.
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <vector>
 
-class CNarudicDoc;
+class ProfileFile;
+class ResultSink;
 
 enum class IndexShape { kOneWord, kPhrase, kWithKeyword2 };
 
@@ -15,6 +17,34 @@ struct IndexVariant {
   bool wholeWord = true;  // else forward match
   bool ignoreCase = false;
   IndexShape shape = IndexShape::kOneWord;
+};
+
+// Everything one index search looks for and how.
+struct IndexQuery {
+  IndexVariant variant;
+  std::string keyword;     // looked up and tested; lower case when ignoring case
+  std::string firstToken;  // the key of the phrase variant: the keyword's first word token
+  std::string phrase;      // the keyword-1 text, blanks included: the phrase test looks for it
+  std::vector<std::string> words2;  // keyword-2 list (lower case when ignoring case)
+  int matchType2 = 0;
+  bool notSearch = false;   // with keyword 2: the line must not hold it
+  bool noExamples = false;  // postings of example lines give no entry
+  bool tagForm = false;
+};
+
+// The "FileID" table: which dictionary file a posting's file number names. It
+// stands in the index settings file beside the index, or else in the settings
+// file.
+class FileIdTable {
+ public:
+  static constexpr std::string_view kFileIdSection = "FileID";
+
+  explicit FileIdTable(ProfileFile& file) : m_file(file) {}
+  // The path as stored (code page 932), empty when the number has no entry.
+  std::string PathOf(int fileNumber);
+
+ private:
+  ProfileFile& m_file;
 };
 
 // What a variant looks up and which posted lines become entries.
@@ -31,7 +61,7 @@ IndexPlan PlanOf(IndexVariant variant);
 // The line test of one posting routine, with the texts it looks for.
 class LineTest {
  public:
-  LineTest(const IndexPlan& plan, std::string_view keyword, const CNarudicDoc& doc);
+  LineTest(const IndexPlan& plan, const IndexQuery& query);
 
   // line is the posted line as read, its line feed still at its end.
   bool Passes(std::string_view line) const;
@@ -41,19 +71,17 @@ class LineTest {
 
   IndexPlan::Test m_test;
   bool m_folded;
-  std::string m_keyword;
-  std::string m_phrase;  // the keyword-1 text, blanks included
-  std::vector<std::string> m_words2;
-  int m_matchType2;
-  bool m_notSearch;
+  const IndexQuery& m_query;
 };
 
-// One whole index search for the document: opens the index file, checks its
-// version (reporting another version for the variants without keyword 2), runs
-// the variant's posting routine and updates the views. A missing file does
-// nothing; a file that ends early ends the search as if the rest were absent.
-void IndexSearch(CNarudicDoc& doc, IndexVariant variant, std::string_view keyword,
-                 const std::string& indexPath);
+// One whole index search: opens the index file, checks its version (reporting
+// another version for the variants without keyword 2), runs the variant's
+// posting routine. A missing file does nothing; a file that ends early ends the
+// search as if the rest were absent. The sink is asked to keep going once per
+// node record and once per posting, but the search goes on whatever it answers;
+// a sink that takes no more entries ends it.
+void IndexSearch(const IndexQuery& query, const std::string& indexPath, FileIdTable& fileIds,
+                 ResultSink& sink);
 
 // The index letter of a word whose first byte is c: '_' for a digit, the letter
 // itself for an ASCII letter, '#' for any other byte.

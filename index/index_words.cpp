@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "engine/char_class.h"
 #include "index/string_tree_index.h"
 #include "index/word_token.h"
 #include "platform/cp932.h"
+#include "rules/char_class.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/char_class.h"
+#include "rules/char_class.h"
 
 namespace {
 

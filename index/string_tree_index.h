@@ -1,5 +1,4 @@
-// The index file's records and the document's index object, the work area of
-// index lookups.
+// The index file's records and the work area of index lookups.
 //
 // An index file is a version byte (4) followed by a search tree of node records
 // in pre-order. A node record is: word length L (u8, the terminating zero byte
@@ -14,10 +13,11 @@
 #include <span>
 #include <string_view>
 
-class CNarudicDoc;
-class FrontEnd;
+class FileIdTable;
 class IndexStream;
 class LineTest;
+class ResultSink;
+struct IndexQuery;
 
 inline constexpr uint8_t kIndexVersion = 4;
 inline constexpr uint32_t kPostingsEndMark = 0xFFFFFFFF;
@@ -49,15 +49,16 @@ class CStringTreeIndex {
   // Walks the node records from the one the stream stands at, in stored order,
   // until one's word equals key byte for byte (key is cut at a zero byte, as the
   // stored word is). When it answers true the stream stands at that node's first
-  // posting record. Takes one pending message per node record. The walk keeps
-  // one counter instead of a stack, so no tree depth can exhaust memory; a
-  // stream that ends inside a record answers false.
-  bool FindWord(IndexStream& stream, std::string_view key, FrontEnd& pump);
+  // posting record. Asks the sink to keep going once per node record (and goes
+  // on whatever it answers). The walk keeps one counter instead of a stack, so
+  // no tree depth can exhaust memory; a stream that ends inside a record
+  // answers false.
+  bool FindWord(IndexStream& stream, std::string_view key, ResultSink& sink);
 
   // The posting routine: finds key, then reads each posted dictionary line and
-  // appends the lines that pass test to the document's result list.
-  void CollectPostings(IndexStream& stream, std::string_view key, CNarudicDoc& doc,
-                       const LineTest& test);
+  // hands the lines that pass test to the sink.
+  void CollectPostings(IndexStream& stream, std::string_view key, const IndexQuery& query,
+                       FileIdTable& fileIds, const LineTest& test, ResultSink& sink);
 
  private:
   char m_word[256] = {};  // the word of the node record just read, zero-terminated

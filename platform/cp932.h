@@ -25,6 +25,8 @@ constexpr bool HasDoubleByteCharacter(std::string_view text) {
 // Code page 932 bytes to UTF-8. Bytes that do not convert become U+FFFD (one for a
 // lead byte and its trail byte, one for any other byte); never fails.
 std::string Cp932ToUtf8(std::string_view cp932);
+// The same, appended to out (for output written in large blocks).
+void AppendCp932AsUtf8(std::string& out, std::string_view cp932);
 
 // The same, but bytes that do not convert are passed on unchanged (for file names,
 // which must keep every byte).

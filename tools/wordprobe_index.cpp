@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/narudic_app.h"
-#include "engine/narudic_doc.h"
+#include "engine/dictionary_search.h"
+#include "engine/file_list.h"
 #include "engine/settings_names.h"
 #include "index/index_builder.h"
 #include "platform/cp932.h"
@@ -45,18 +45,6 @@ void Say(std::string_view text) {
                static_cast<int>(text.size()), text.data());
 }
 
-// Messages of the engine (a directory listing that failed) become lines on
-// standard error.
-class ToolFrontEnd : public FrontEnd {
- public:
-  void Beep() override {}
-  MsgAnswer MessageBox(std::string_view text, std::string_view, MsgButtons) override {
-    Say(text);
-    return MsgAnswer::Ok;
-  }
-  void PumpOneMessage() override {}
-};
-
 struct Options {
   std::optional<std::string> settings;
   std::optional<std::string> out;
@@ -76,13 +64,11 @@ std::optional<std::string> TablePath(std::string_view cp932Path) {
 
 // Every file the search scans in file groups 0, 1 and 2, in the search's order.
 std::vector<IndexSource> RegisteredFiles(ProfileFile& profile) {
-  ToolFrontEnd ui;
-  CNarudicApp app(profile, ui);
-  CNarudicDoc doc(app);
   std::vector<IndexSource> sources;
+  std::vector<std::string> files;
   for (int group = 0; group <= 2; ++group) {
-    doc.BuildFileList(group);
-    for (const std::string& path : doc.m_fileList) {
+    if (!BuildFileList(profile, group, "", files)) Say(kFileListFailedMessage);
+    for (const std::string& path : files) {
       if (std::optional<std::string> absolute = TablePath(path)) {
         sources.push_back({*absolute, group == 0});
       } else {

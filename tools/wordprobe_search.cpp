@@ -1,9 +1,9 @@
 // wordprobe-search: the text search of WordProbe from the command line, for
 // scripting, benchmarks and machines without a display. It runs the same search
-// as the desktop program on the same settings file; the options change the
-// search request for this run only. They are applied to a private copy of the
-// settings file, which is removed afterwards, so the user's file is never
-// written (and no keyword history is recorded).
+// as the desktop program on the same settings file: the search request is read
+// from it once and the options change that value for this run only. Nothing is
+// written anywhere (no keyword history either), and entries are printed as
+// they are found unless they must be sorted or made unique first.
 #include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -14,18 +14,22 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "engine/narudic_app.h"
-#include "engine/narudic_doc.h"
+#include "engine/dictionary_search.h"
+#include "engine/keyword_lists.h"
+#include "engine/result_list.h"
+#include "engine/result_rework.h"
+#include "engine/search_request.h"
 #include "engine/settings_names.h"
+#include "index/index_search.h"
 #include "platform/cp932.h"
 #include "platform/dir_listing.h"
 #include "platform/profile_file.h"
+#include "rules/char_class.h"
 #include "wordprobe_version.h"
 
 namespace {
@@ -39,7 +43,7 @@ constexpr std::string_view kUsage =
     "Usage: wordprobe-search [OPTIONS] KEYWORD1 [KEYWORD2]\n"
     "Searches the registered dictionaries (or the files given with --dict) for the\n"
     "keywords, with the search request of the settings file; each option changes\n"
-    "that request for this run only. The settings file is never written.\n"
+    "that request for this run only. Nothing is written but the results.\n"
     "\n"
     "  --settings FILE     settings file to read (default: the user's NARUDIC.INI)\n"
     "  --dict PATH         search this file (repeatable, in this order) instead of\n"
@@ -69,7 +73,7 @@ constexpr std::string_view kUsage =
     "A keyword that begins with '-' follows \"--\". Output is UTF-8 with LF line\n"
     "ends. Exit status: 0 entries found, 1 none found, 2 error.\n";
 
-// Set by the signal handler; the front end's pump turns it into the stop flag.
+// Set by the signal handler; the search stops at its next question.
 volatile sig_atomic_t g_signal = 0;
 
 extern "C" void OnStopSignal(int signo) {
@@ -258,100 +262,22 @@ std::string CheckReadableFile(const std::string& path) {
   return regular ? std::string() : "\"" + path + "\" is not a regular file";
 }
 
-// Where the private copy goes: TMPDIR when set, else a memory file system when
-// there is one, where the copy's flushes to disk cost nothing.
-std::string ScratchFolder() {
-  for (const char* variable : {"TMPDIR", "XDG_RUNTIME_DIR"}) {
-    const char* value = getenv(variable);
-    if (value && *value) return value;
-  }
+// The settings file must be a readable regular file; the user's own file may
+// be missing (every setting at its default), a file named with --settings may
+// not, so that a misspelt name does not search with the defaults. Only looked
+// at here: the one read of the file is the search's. Returns an error text.
+std::string CheckSettingsFile(const std::string& path, bool named) {
   struct stat st {};
-  return stat("/dev/shm", &st) == 0 && S_ISDIR(st.st_mode) ? "/dev/shm" : "/tmp";
+  if (stat(path.c_str(), &st) != 0) {
+    if (errno == ENOENT && !named) return {};
+    return "cannot read the settings file \"" + path + "\": " + ErrnoText(errno);
+  }
+  if (!S_ISREG(st.st_mode)) return "the settings file \"" + path + "\" is not a regular file";
+  if (access(path.c_str(), R_OK) != 0) {
+    return "cannot read the settings file \"" + path + "\": " + ErrnoText(errno);
+  }
+  return {};
 }
-
-// A private folder holding the copy of the settings file the search runs on;
-// removed with everything in it when the object goes.
-class PrivateSettings {
- public:
-  PrivateSettings() = default;
-  ~PrivateSettings() { Remove(); }
-  PrivateSettings(const PrivateSettings&) = delete;
-  PrivateSettings& operator=(const PrivateSettings&) = delete;
-
-  // Copies the settings file. A missing user's file is an empty copy (every
-  // setting at its default); a missing file named with --settings is an error,
-  // so that a misspelt name does not search with the defaults. Returns an error
-  // text, empty on success.
-  std::string Create(const std::string& source, bool named) {
-    std::string pattern = ScratchFolder() + "/wordprobe-search.XXXXXX";
-    if (!mkdtemp(pattern.data())) return "cannot create a temporary folder: " + ErrnoText(errno);
-    m_dir = pattern;
-    m_path = m_dir + "/NARUDIC.INI";
-    return Copy(source, named);
-  }
-  const std::string& Path() const { return m_path; }
-
-  void Remove() {
-    if (m_dir.empty()) return;
-    std::error_code ignored;
-    std::filesystem::remove_all(m_dir, ignored);
-    m_dir.clear();
-  }
-
- private:
-  std::string Copy(const std::string& source, bool named) {
-    // Non-blocking, so that a FIFO given as the settings file cannot hang us.
-    const int in = open(source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (in < 0 && errno == ENOENT && !named) return {};
-    if (in < 0) return "cannot read the settings file \"" + source + "\": " + ErrnoText(errno);
-    std::string error;
-    struct stat st {};
-    if (fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
-      error = "the settings file \"" + source + "\" is not a regular file";
-    } else {
-      error = CopyContents(in, source);
-    }
-    close(in);
-    return error;
-  }
-
-  std::string CopyContents(int in, const std::string& source) {
-    const int out = open(m_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (out < 0) return "cannot copy the settings file: " + ErrnoText(errno);
-    std::string error;
-    char buffer[1 << 16];
-    for (;;) {
-      const ssize_t got = read(in, buffer, sizeof buffer);
-      if (got < 0 && errno == EINTR) continue;
-      if (got < 0) {
-        error = "cannot read the settings file \"" + source + "\": " + ErrnoText(errno);
-        break;
-      }
-      if (got == 0) break;
-      if (!WriteAll(out, buffer, static_cast<size_t>(got))) {
-        error = "cannot copy the settings file: " + ErrnoText(errno);
-        break;
-      }
-    }
-    if (close(out) != 0 && error.empty())
-      error = "cannot copy the settings file: " + ErrnoText(errno);
-    return error;
-  }
-
-  static bool WriteAll(int fd, const char* data, size_t size) {
-    while (size > 0) {
-      const ssize_t put = write(fd, data, size);
-      if (put < 0 && errno == EINTR) continue;
-      if (put <= 0) return false;
-      data += put;
-      size -= static_cast<size_t>(put);
-    }
-    return true;
-  }
-
-  std::string m_dir;
-  std::string m_path;
-};
 
 // Columns a UTF-8 text takes on a terminal, East Asian wide characters taking two.
 int DisplayWidth(char32_t c) {
@@ -380,16 +306,17 @@ std::string_view FitColumns(std::string_view text, int columns) {
   return text.substr(0, std::min(i, text.size()));
 }
 
-// The one-line progress display on a terminal: the document's title, which
-// names the file being scanned while a search runs.
-class ProgressLine : public CView {
+// The one-line progress display on a terminal: the title a document would
+// show, which names the file being scanned.
+class ProgressLine {
  public:
-  void OnUpdate(CDocument&) override {}
-  void OnTitleChanged(CDocument& doc) override {
+  explicit ProgressLine(bool shown) : m_enabled(shown) {}
+  void Show(std::string_view title) {
+    if (!m_enabled) return;
     winsize size{};
     const int columns =
         ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 1 ? size.ws_col - 1 : 79;
-    const std::string_view shown = FitColumns(doc.GetTitle(), columns);
+    const std::string_view shown = FitColumns(title, columns);
     std::fprintf(stderr, "\r\x1b[K%.*s", static_cast<int>(shown.size()), shown.data());
     std::fflush(stderr);
     m_shown = true;
@@ -402,6 +329,7 @@ class ProgressLine : public CView {
   }
 
  private:
+  bool m_enabled;
   bool m_shown = false;
 };
 
@@ -415,104 +343,169 @@ int Fail(std::string_view message) {
   return kExitError;
 }
 
-// Message boxes become lines on standard error; a stop signal becomes the
-// application's stop flag at the next pump.
-class CommandLineFrontEnd : public FrontEnd {
+// The title a new document has, which the progress line shows as the desktop
+// program's title bar would.
+constexpr std::string_view kDocumentTitle = "Narudi1";
+
+// Where the entries go: written to standard output as they are found, in large
+// blocks; counted only with --count; kept for the end when they must be
+// sorted or made unique first.
+class OutputSink : public SearchSink {
  public:
-  void Beep() override {}
-  MsgAnswer MessageBox(std::string_view text, std::string_view, MsgButtons buttons) override {
-    ++m_messages;
-    if (m_progress) m_progress->Clear();
-    Say(text);
-    // Nobody can answer: take the default button, as Enter would.
-    return buttons == MsgButtons::Ok || buttons == MsgButtons::OkCancel ? MsgAnswer::Ok
-                                                                        : MsgAnswer::Yes;
+  OutputSink(const Options& o, bool keepForTheEnd, ProgressLine& progress)
+      : m_raw(o.raw), m_countOnly(o.count), m_keep(keepForTheEnd), m_progress(progress) {}
+
+  bool Entry(const FoundLine& line) override {
+    ++m_found;
+    if (m_keep) {
+      m_kept.AddTail(MakeEntry(line));
+      return true;
+    }
+    if (m_countOnly) return true;
+    Append(line);
+    return m_pending.size() < kFlushBytes || Flush();
   }
-  void PumpOneMessage() override {
-    if (g_signal != 0 && m_app) m_app->m_stop = 1;
+  void FileBegins(std::string_view path) override {
+    m_progress.Show(ScanTitle(kDocumentTitle, path));
+  }
+  // Asked once per block read: what was found there goes out now, so that a
+  // reader sees the first lines at once and a closed pipe ends the search.
+  bool KeepGoing() override { return Flush() && g_signal == 0; }
+  void Problem(SearchProblem problem) override {
+    m_failed = true;
+    m_progress.Clear();
+    Say(problem == SearchProblem::kIndexVersion ? kIndexVersionMessage : kFileListFailedMessage);
+  }
+  void IndexSearchBegins() override { m_progress.Show(IndexSearchTitle(kDocumentTitle)); }
+  bool FileDone() override { return g_signal == 0; }
+
+  // Writes what is pending; false once the output cannot take more (a reader
+  // that went away ends the search quietly, any other failure is an error).
+  bool Flush() {
+    const char* data = m_pending.data();
+    size_t left = m_pending.size();
+    while (left > 0 && m_writeError == 0) {
+      const ssize_t put = write(STDOUT_FILENO, data, left);
+      if (put < 0 && errno == EINTR) continue;
+      if (put <= 0) {
+        m_writeError = put < 0 ? errno : EIO;
+        break;
+      }
+      data += put;
+      left -= static_cast<size_t>(put);
+    }
+    m_pending.clear();
+    return m_writeError == 0;
+  }
+  // The kept entries, reworked as the settings ask, written or counted.
+  void WriteKept(bool unique, bool sort) {
+    if (unique) RemoveRepeatedEntries(m_kept, m_tagForm);
+    if (sort) GroupEntries(m_kept, m_tagForm);
+    m_found = m_kept.GetCount();
+    if (m_countOnly) return;
+    for (const std::string& entry : m_kept) {
+      AppendText(entry);
+      if (m_pending.size() >= kFlushBytes && !Flush()) return;
+    }
+  }
+  void WriteCount() {
+    m_pending = std::to_string(m_found) + "\n";
+    Flush();
   }
 
-  CNarudicApp* m_app = nullptr;
-  ProgressLine* m_progress = nullptr;
-  int m_messages = 0;  // every message box tells of a failure
+  void SetTagForm(bool tagForm) { m_tagForm = tagForm; }
+  size_t Found() const { return m_found; }
+  bool Failed() const { return m_failed; }
+  // errno of a failed write, 0 when every write went through.
+  int WriteError() const { return m_writeError; }
+
+ private:
+  static constexpr size_t kFlushBytes = 256 * 1024;
+
+  void Append(const FoundLine& line) {
+    if (m_raw) {
+      AppendEntry(m_pending, line);
+      return;
+    }
+    // The parts convert one by one as the entry would whole: the tag ends in
+    // ASCII and the line text before the line end.
+    if (line.tagForm) {
+      m_entry.clear();
+      AppendEntry(m_entry, FoundLine{line.path, line.lineNumber, {}, true});
+      AppendCp932AsUtf8(m_pending, std::string_view(m_entry).substr(0, m_entry.size() - 2));
+    }
+    AppendCp932AsUtf8(m_pending, line.text);
+    m_pending += '\n';
+  }
+  // UTF-8 with LF line ends, or the entry as stored with --raw.
+  void AppendText(std::string_view entry) {
+    if (m_raw) {
+      m_pending.append(entry);
+      return;
+    }
+    AppendCp932AsUtf8(m_pending, entry);
+    if (std::string_view(m_pending).ends_with("\r\n")) m_pending.erase(m_pending.size() - 2, 1);
+  }
+
+  bool m_raw;
+  bool m_countOnly;
+  bool m_keep;
+  bool m_tagForm = false;
+  ProgressLine& m_progress;
+  size_t m_found = 0;
+  bool m_failed = false;
+  int m_writeError = 0;
+  CResultList m_kept;
+  std::string m_entry;    // the tag of one entry in code page 932, reused
+  std::string m_pending;  // output not written yet
 };
 
-// The settings that the options and keywords change, written to the copy.
-struct Override {
-  std::string_view section;
-  std::string_view key;
-  std::string value;
-};
-
-std::vector<Override> Overrides(const Options& o, const std::string& keyword1,
-                                const std::string& keyword2, const std::string& indexDir) {
-  std::vector<Override> list;
-  const auto set = [&](std::string_view section, std::string_view key, int value) {
-    list.push_back({section, key, std::to_string(value)});
-  };
-  list.push_back({section::kKeyword, "Keyword1", keyword1});
-  list.push_back({section::kKeyword, "Keyword2", keyword2});
-  if (o.combination) {
-    set(section::kKeyword, "AndSearch", *o.combination == Combination::And);
-    set(section::kKeyword, "NotSearch", *o.combination == Combination::Not);
-    set(section::kKeyword, "OrSearch", *o.combination == Combination::Or);
-  }
+// The request of this run: the settings file's, changed by what the options name.
+SearchRequest MakeRequest(ProfileFile& settings, const Options& o, std::string keyword1,
+                          std::string keyword2, const std::string& indexDir) {
+  SearchRequest r = ReadSearchRequest(settings);
+  r.keyword1 = std::move(keyword1);
+  r.keyword2 = std::move(keyword2);
   // The kind of a keyword goes with the keyword typed.
-  set(section::kOption, "KW1Word", !o.group1);
-  set(section::kOption, "KW1Group", o.group1);
-  set(section::kOption, "KW2Word", !o.group2);
-  set(section::kOption, "KW2Group", o.group2);
+  r.keyword1IsWord = !o.group1;
+  r.keyword2IsWord = !o.group2;
+  if (o.combination) {
+    r.notSearch = *o.combination == Combination::Not;
+    r.orSearch = *o.combination == Combination::Or;
+  }
   // Match options name the whole match of their keyword, so that --forward is
   // forward match even where the settings ask for whole words.
   if (o.match1 != 0) {
-    set(section::kOptions, "KW1Word", (o.match1 & kWholeWord) != 0);
-    set(section::kOptions, "KW1Forward", (o.match1 & kForward) != 0);
-    set(section::kOptions, "KW1Back", (o.match1 & kBackward) != 0);
+    r.wholeWord1 = (o.match1 & kWholeWord) != 0;
+    r.forward1 = (o.match1 & kForward) != 0;
+    r.matchType1 = MatchTypeFromKeys(r.wholeWord1, r.forward1, (o.match1 & kBackward) != 0);
   }
   if (o.match2 != 0) {
-    set(section::kOptions, "KW2Word", (o.match2 & kWholeWord) != 0);
-    set(section::kOptions, "KW2Forward", (o.match2 & kForward) != 0);
-    set(section::kOptions, "KW2Back", (o.match2 & kBackward) != 0);
+    r.matchType2 = MatchTypeFromKeys((o.match2 & kWholeWord) != 0, (o.match2 & kForward) != 0,
+                                     (o.match2 & kBackward) != 0);
   }
-  if (o.ignoreCase) set(section::kOptions, "IgnoreCase", 1);
-  if (o.headOnly) set(section::kOption, "Entry", 1);
-  if (o.noExamples) set(section::kOption, "Example", 1);
-  if (o.sort) set(section::kOption, "Sort", 1);
-  if (o.unique) set(section::kOptions, "CheckData", 1);
-  if (o.tag) set(section::kOptions, "TagForm", 1);
-  if (o.mode) set(section::kOptions, "Mode", *o.mode);
+  if (o.ignoreCase) r.ignoreCase = true;
+  if (o.headOnly) r.skipTranslation = true;
+  if (o.noExamples) r.noExamples = true;
+  if (o.tag) r.tagForm = true;
+  if (o.mode) r.mode = *o.mode;
   // The files of --dict are what is asked for, not the index of the registered ones.
-  if (o.index || !o.dicts.empty()) set(section::kOptions, "Index", o.index);
-  if (o.indexDir) list.push_back({section::kIndex, "Dir", indexDir});
-  return list;
+  if (o.index || !o.dicts.empty()) r.indexSearch = o.index;
+  if (o.indexDir) r.indexDir = indexDir;
+  return r;
 }
 
-void InstallStopHandlers() {
+void InstallSignalHandlers() {
   struct sigaction action {};
   action.sa_handler = OnStopSignal;
   sigemptyset(&action.sa_mask);
   for (int signo : {SIGINT, SIGTERM, SIGHUP}) sigaction(signo, &action, nullptr);
+  // A reader that goes away shows as a failed write, which ends the search.
+  signal(SIGPIPE, SIG_IGN);
 }
 
 void RestoreDefaultHandlers() {
   for (int signo : {SIGINT, SIGTERM, SIGHUP}) signal(signo, SIG_DFL);
-}
-
-bool WriteEntries(const CResultList& results, const Options& o) {
-  if (o.count) {
-    std::printf("%zu\n", results.GetCount());
-  } else {
-    for (const std::string& entry : results) {
-      if (o.raw) {
-        std::fwrite(entry.data(), 1, entry.size(), stdout);
-        continue;
-      }
-      std::string text = Cp932ToUtf8(entry);
-      if (text.ends_with("\r\n")) text.erase(text.size() - 2, 1);
-      std::fwrite(text.data(), 1, text.size(), stdout);
-    }
-  }
-  return std::fflush(stdout) == 0 && !std::ferror(stdout);
 }
 
 int Run(int argc, char** argv) {
@@ -552,68 +545,47 @@ int Run(int argc, char** argv) {
     if (std::string error = PathToCp932(*o.indexDir, indexDir); !error.empty()) return Fail(error);
     if (!indexDir.empty() && indexDir.back() != '/') indexDir += '/';
   }
-
-  InstallStopHandlers();
-  PrivateSettings settings;
-  if (std::string error = settings.Create(o.settingsPath.value_or(ProfileFile::DefaultPath()),
-                                          o.settingsPath.has_value());
+  const std::string settingsPath = o.settingsPath.value_or(ProfileFile::DefaultPath());
+  if (std::string error = CheckSettingsFile(settingsPath, o.settingsPath.has_value());
       !error.empty()) {
     return Fail(error);
   }
-  ProfileFile profile(settings.Path());
-  const std::vector<Override> overrides = Overrides(o, keyword1, keyword2, indexDir);
-  std::vector<ProfileFile::Entry> entries;
-  for (const Override& item : overrides) entries.push_back({item.section, item.key, item.value});
-  if (!profile.WriteStrings(entries)) {
-    return Fail("cannot prepare the search settings: " + profile.LastError());
-  }
-  // The search reads the keywords back from the settings file, which cuts long
-  // values and drops blanks around them: refuse what would be searched as
-  // something else.
-  for (size_t i = 0; i < o.keywords.size(); ++i) {
-    const std::string& typed = i == 0 ? keyword1 : keyword2;
-    if (profile.GetString(section::kKeyword, i == 0 ? "Keyword1" : "Keyword2") != typed) {
-      return Fail("the keyword \"" + o.keywords[i] +
-                  "\" cannot be searched as typed: a keyword is at most " +
-                  std::to_string(ProfileFile::kMaxValueBytes) +
-                  " bytes in Shift-JIS, without line breaks or blanks at either end");
-    }
-  }
 
-  CommandLineFrontEnd ui;
-  CNarudicApp app(profile, ui);
-  ui.m_app = &app;
-  CNarudicDoc doc(app);
-  doc.SetTitle("Narudi1");
-  ProgressLine progress;
-  if (isatty(STDERR_FILENO)) {
-    doc.AddView(&progress);
-    ui.m_progress = &progress;
-  }
-  if (!files.empty()) doc.m_explicitFiles = std::move(files);
+  ProfileFile settings(settingsPath);
+  const SearchRequest request =
+      MakeRequest(settings, o, std::move(keyword1), std::move(keyword2), indexDir);
+  const bool unique = o.unique || settings.GetInt(section::kOptions, "CheckData", 0) == 1;
+  const bool sort = o.sort || settings.GetInt(section::kOption, "Sort", 0) == 1;
+  KeywordLists words;
+  if (!ExpandKeywords(request, settings, words)) return Fail(kKeywordsFailedMessage);
 
-  doc.RunSearch();
-
+  InstallSignalHandlers();
+  ProgressLine progress(isatty(STDERR_FILENO));
+  OutputSink sink(o, unique || sort, progress);
+  sink.SetTagForm(request.tagForm);
+  SearchWork work;
+  SearchDictionaries(request, words, settings, files.empty() ? nullptr : &files, sink, work);
   progress.Clear();
-  doc.RemoveView(&progress);
   RestoreDefaultHandlers();
-  settings.Remove();
 
-  if (!WriteEntries(doc.Results(), o)) return Fail("cannot write the results: " + ErrnoText(errno));
+  if (unique || sort) sink.WriteKept(unique, sort);
+  if (o.count) sink.WriteCount();
+  sink.Flush();
+  if (sink.WriteError() != 0 && sink.WriteError() != EPIPE) {
+    return Fail("cannot write the results: " + ErrnoText(sink.WriteError()));
+  }
   if (g_signal != 0) {
-    // Leave as the signal would have ended us, after reporting what was found.
+    // Leave as the signal would have ended us, after writing what was found.
     const int signo = g_signal;
     raise(signo);
     return 128 + signo;
   }
-  if (ui.m_messages > 0) return kExitError;
-  return doc.Results().IsEmpty() ? kExitNone : kExitFound;
+  if (sink.Failed()) return kExitError;
+  return sink.Found() == 0 ? kExitNone : kExitFound;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  static char outputBuffer[1 << 16];
-  std::setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
   return Run(argc, argv);
 }

@@ -9,6 +9,7 @@
 #include "dialog_fixture.h"
 #include "dialogs/dialog_units.h"
 #include "dialogs/history_dlg.h"
+#include "engine/search_request.h"
 #include "engine/settings_names.h"
 
 namespace {
@@ -101,8 +102,9 @@ void HistoryDlgTest::ADoubleClickPicksAndOkHandsTheTextBack() {
 void HistoryDlgTest::AnEmptyTextIsRefused() {
   DialogFixture f;
   // A search without keyword 2 records an empty keyword-2 entry.
-  f.app.WriteProfileString(section::kKeyword, "Keyword2", "");
-  f.app.RecordKeywords(false, true);
+  SearchRequest request;
+  request.keyword1IsWord = false;
+  f.app.RecordKeywords(request);
   CHistoryDlg dialog(f.app, 2, "before");
   dialog.show();
   QListWidget* list = Control<QListWidget>(&dialog, 142);

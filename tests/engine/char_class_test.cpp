@@ -1,4 +1,4 @@
-#include "engine/char_class.h"
+#include "rules/char_class.h"
 
 #include <gtest/gtest.h>
 

@@ -1,83 +1,79 @@
 #include <gtest/gtest.h>
 
+#include "engine/keyword_lists.h"
 #include "engine/search_request.h"
 #include "engine/settings_names.h"
+#include "rules/char_class.h"
 #include "support/engine_fixture.h"
 
 namespace {
 
-std::vector<std::string> Words(const CResultList& list) {
-  return std::vector<std::string>(list.begin(), list.end());
-}
-
+// The word groups live in the settings file; the keywords and switches come
+// with the request.
 class KeywordExpansionTest : public ::testing::Test, public EngineFixture {
  protected:
-  bool Expand() {
-    doc.m_request = ReadSearchRequest(app);
-    return doc.ExpandKeywords();
-  }
+  bool Expand() { return ExpandKeywords(request, profile, lists); }
+  SearchRequest request;
+  KeywordLists lists;
 };
 
-TEST_F(KeywordExpansionTest, WordsAndGroupsGiveTheVariant) {
+TEST_F(KeywordExpansionTest, WordsAndGroupsFillTheLists) {
   struct Case {
     const char* keyword1;
-    int kw1IsWord;
+    bool kw1IsWord;
     const char* keyword2;
-    int kw2IsWord;
+    bool kw2IsWord;
     std::vector<std::string> words1;
     std::vector<std::string> words2;
-    int variant;
   };
   Set(section::kWordGroup, "fruit", "apple|pear|plum|");
   Set(section::kWordGroup, "one", "|solo||");
   const Case cases[] = {
-      {"cat", 1, "", 1, {"cat"}, {}, 1},
-      {"cat", 1, "dog", 1, {"cat"}, {"dog"}, 2},
-      {"cat", 1, "fruit", 0, {"cat"}, {"apple", "pear", "plum"}, 3},
-      {"fruit", 0, "dog", 1, {"apple", "pear", "plum"}, {"dog"}, 4},
-      {"fruit", 0, "", 1, {"apple", "pear", "plum"}, {}, 5},
-      {"fruit", 0, "fruit", 0, {"apple", "pear", "plum"}, {"apple", "pear", "plum"}, 0},
+      {"cat", true, "", true, {"cat"}, {}},
+      {"cat", true, "dog", true, {"cat"}, {"dog"}},
+      {"cat", true, "fruit", false, {"cat"}, {"apple", "pear", "plum"}},
+      {"fruit", false, "dog", true, {"apple", "pear", "plum"}, {"dog"}},
+      {"fruit", false, "", true, {"apple", "pear", "plum"}, {}},
+      {"fruit", false, "fruit", false, {"apple", "pear", "plum"}, {"apple", "pear", "plum"}},
       // A group of exactly one word behaves like that word.
-      {"one", 0, "", 1, {"solo"}, {}, 1},
+      {"one", false, "", true, {"solo"}, {}},
       // A missing group for keyword 2 contributes nothing.
-      {"cat", 1, "nosuch", 0, {"cat"}, {}, 1},
+      {"cat", true, "nosuch", false, {"cat"}, {}},
   };
   for (const Case& c : cases) {
-    Set(section::kKeyword, "Keyword1", c.keyword1);
-    Set(section::kKeyword, "Keyword2", c.keyword2);
-    Set(section::kOption, "KW1Word", c.kw1IsWord);
-    Set(section::kOption, "KW2Word", c.kw2IsWord);
+    request.keyword1 = c.keyword1;
+    request.keyword2 = c.keyword2;
+    request.keyword1IsWord = c.kw1IsWord;
+    request.keyword2IsWord = c.kw2IsWord;
     ASSERT_TRUE(Expand()) << c.keyword1;
-    EXPECT_EQ(Words(doc.m_words1), c.words1) << c.keyword1 << " / " << c.keyword2;
-    EXPECT_EQ(Words(doc.m_words2), c.words2) << c.keyword1 << " / " << c.keyword2;
-    EXPECT_EQ(doc.m_variant, c.variant) << c.keyword1 << " / " << c.keyword2;
+    EXPECT_EQ(lists.words1, c.words1) << c.keyword1 << " / " << c.keyword2;
+    EXPECT_EQ(lists.words2, c.words2) << c.keyword1 << " / " << c.keyword2;
+    EXPECT_EQ(lists.keyword1Text, c.kw1IsWord ? c.keyword1 : "") << c.keyword1;
   }
 }
 
 TEST_F(KeywordExpansionTest, OrPutsEveryWordIntoTheFirstList) {
-  Set(section::kKeyword, "OrSearch", 1);
-  Set(section::kKeyword, "AndSearch", 0);
-  Set(section::kKeyword, "Keyword1", "nosuch");
-  Set(section::kOption, "KW1Word", 0);
-  Set(section::kKeyword, "Keyword2", "Dog");
+  request.orSearch = true;
+  request.keyword1 = "nosuch";
+  request.keyword1IsWord = false;
+  request.keyword2 = "Dog";
   ASSERT_TRUE(Expand());  // keyword 2 alone carries the search
-  EXPECT_EQ(Words(doc.m_words1), std::vector<std::string>{"Dog"});
-  EXPECT_TRUE(doc.m_words2.IsEmpty());
-  EXPECT_EQ(doc.m_variant, 1);
+  EXPECT_EQ(lists.words1, std::vector<std::string>{"Dog"});
+  EXPECT_TRUE(lists.words2.empty());
 }
 
 TEST_F(KeywordExpansionTest, IgnoreCaseLowersSingleByteLettersOnly) {
-  Set(section::kOptions, "IgnoreCase", 1);
-  Set(section::kKeyword, "Keyword1", "APPLE\x83\x41");  // APPLEア: the trail byte stays
+  request.ignoreCase = true;
+  request.keyword1 = "APPLE\x83\x41";  // APPLEア: the trail byte stays
   ASSERT_TRUE(Expand());
-  EXPECT_EQ(Words(doc.m_words1), std::vector<std::string>{"apple\x83\x41"});
-  EXPECT_EQ(doc.m_keyword1Text, "apple\x83\x41");
+  EXPECT_EQ(lists.words1, std::vector<std::string>{"apple\x83\x41"});
+  EXPECT_EQ(lists.keyword1Text, "apple\x83\x41");
 }
 
 TEST_F(KeywordExpansionTest, EmptyKeywordOrEmptyGroupFails) {
-  EXPECT_FALSE(Expand());  // no settings at all: keyword 1 is empty
-  Set(section::kKeyword, "Keyword1", "empty");
-  Set(section::kOption, "KW1Word", 0);
+  EXPECT_FALSE(Expand());  // keyword 1 is empty
+  request.keyword1 = "empty";
+  request.keyword1IsWord = false;
   Set(section::kWordGroup, "empty", "|||");
   EXPECT_FALSE(Expand());
 }
@@ -86,13 +82,46 @@ TEST_F(KeywordExpansionTest, LongGroupValueIsCutAtTheReadLimit) {
   std::string value;
   while (value.size() < 300) value += "word" + std::to_string(value.size()) + "|";
   Set(section::kWordGroup, "long", value);
-  Set(section::kKeyword, "Keyword1", "long");
-  Set(section::kOption, "KW1Word", 0);
+  request.keyword1 = "long";
+  request.keyword1IsWord = false;
   ASSERT_TRUE(Expand());
   std::string joined;
-  for (const std::string& w : doc.m_words1) joined += w + "|";
+  for (const std::string& w : lists.words1) joined += w + "|";
   EXPECT_EQ(joined.substr(0, 259), value.substr(0, 259));
   EXPECT_LT(joined.size(), value.size());
+}
+
+TEST_F(KeywordExpansionTest, TheDriverReadsTheRequestFromTheSettingsFile) {
+  // The keys as the dialogs write them, read once into the value.
+  Set(section::kKeyword, "Keyword1", "fruit");
+  Set(section::kKeyword, "Keyword2", "Dog");
+  Set(section::kOption, "KW1Word", 0);
+  Set(section::kKeyword, "OrSearch", 1);
+  Set(section::kOptions, "IgnoreCase", 1);
+  Set(section::kOptions, "KW1Forward", 1);
+  Set(section::kOptions, "KW2Back", 1);
+  Set(section::kOptions, "Hits", "7");
+  Set(section::kOptions, "Mode", 2);
+  Set(section::kOptions, "TagForm", 1);
+  Set(section::kIndex, "Dir", "/idx/");
+  Set(section::kWordGroup, "fruit", "Apple|pear|");
+  const SearchRequest read = ReadSearchRequest(profile);
+  EXPECT_EQ(read.keyword1, "fruit");
+  EXPECT_FALSE(read.keyword1IsWord);
+  EXPECT_TRUE(read.keyword2IsWord);  // absent: a word
+  EXPECT_TRUE(read.orSearch);
+  EXPECT_FALSE(read.notSearch);
+  EXPECT_EQ(read.matchType1, kMatchForward);
+  EXPECT_EQ(read.matchType2, kMatchBackward);
+  EXPECT_EQ(read.hitsPerRefresh, 7);
+  EXPECT_EQ(read.mode, 2);
+  EXPECT_TRUE(read.tagForm);
+  EXPECT_EQ(read.indexDir, "/idx/");
+  doc.m_request = read;
+  ASSERT_TRUE(doc.ExpandKeywords());
+  EXPECT_EQ(std::vector<std::string>(doc.m_words1.begin(), doc.m_words1.end()),
+            (std::vector<std::string>{"apple", "pear", "dog"}));
+  EXPECT_TRUE(doc.m_words2.IsEmpty());
 }
 
 TEST(HistoryTest, RecordingKeepsTheStoredSpellingAndSavesTwentySix) {
@@ -104,13 +133,16 @@ TEST(HistoryTest, RecordingKeepsTheStoredSpellingAndSavesTwentySix) {
   f.app.LoadHistories();
   EXPECT_EQ(f.app.History1(), (std::vector<std::string>{"apple", "pear"}));
 
-  f.Set(section::kKeyword, "Keyword1", "Pear");
-  f.app.RecordKeywords(true, false);
+  SearchRequest request;
+  request.keyword1 = "Pear";
+  request.keyword2IsWord = false;
+  f.app.RecordKeywords(request);
   EXPECT_EQ(f.app.History1(), (std::vector<std::string>{"pear", "apple"}));
 
+  request.keyword2IsWord = true;
   for (int i = 0; i < 27; ++i) {
-    f.Set(section::kKeyword, "Keyword1", "kw" + std::to_string(i));
-    f.app.RecordKeywords(true, true);  // keyword 2 is empty: an empty entry at the front
+    request.keyword1 = "kw" + std::to_string(i);
+    f.app.RecordKeywords(request);  // keyword 2 is empty: an empty entry at the front
   }
   ASSERT_TRUE(f.app.SaveHistories());
   EXPECT_EQ(f.app.History1().size(), 29u);  // nothing is dropped in memory

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/char_class.h"
 #include "engine/text_scanner.h"
-#include "support/recording_scan_sink.h"
+#include "rules/char_class.h"
+#include "support/recording_sink.h"
 #include "support/reference_scanner.h"
 #include "support/temp_dir.h"
 
@@ -212,11 +212,11 @@ std::vector<ScanParams> Requests(Coverage coverage) {
 void ExpectSameEntries(const std::string& path, const std::vector<ScanParams>& requests,
                        std::initializer_list<size_t> blockSizes, size_t* hitsSeen) {
   for (const ScanParams& params : requests) {
-    RecordingScanSink reference;
+    RecordingSink reference;
     ReferenceScanTextFile(path, params, reference);
     *hitsSeen += reference.entries.size();
     for (size_t blockBytes : blockSizes) {
-      RecordingScanSink fast;
+      RecordingSink fast;
       ScanTextFile(path, params, fast, blockBytes);
       if (fast.entries == reference.entries) continue;
       size_t i = 0;

@@ -72,6 +72,24 @@ TEST_F(SearchDriverTest, ScansTheGroupsInOrderAndRestoresTheDocument) {
   EXPECT_EQ(profile.GetString(section::kHistory, "Keyword1A"), "cat");
 }
 
+TEST_F(SearchDriverTest, TheRequestIsReadOnceAtTheStartTheToolsSwitchesAtTheEnd) {
+  dir.Write("main/A.DIC", "cat a\r\ncat a\r\n");
+  dir.Write("main/B.DIC", "cat b\r\nCAT b\r\n");
+  Register(kSlotMain, dir.Path() + "main/", "*.DIC");
+  // Settings changed while the first file is scanned: the search goes on as it
+  // began, but the duplicate check, read after the scan, applies.
+  ui.onPump = [&] {
+    if (doc.GetTitle().find("A.DIC") == std::string::npos) return;
+    Set(section::kKeyword, "Keyword1", "dog");
+    Set(section::kOptions, "TagForm", 1);
+    Set(section::kOptions, "IgnoreCase", 1);
+    Set(section::kOptions, "CheckData", 1);
+  };
+  Search("cat");
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"cat a\r\n", "cat b\r\n"}));
+  EXPECT_FALSE(doc.m_tagForm);
+}
+
 TEST_F(SearchDriverTest, EmptyMainSlotMeansNoFilesInGroupZero) {
   dir.Write("supp/S.DIC", "cat\r\n");
   Register(kSlotMain, dir.Path(), "");

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "engine/byte_search.h"
-#include "engine/char_class.h"
+#include "rules/char_class.h"
 #include "support/guarded_page.h"
-#include "support/recording_scan_sink.h"
+#include "support/recording_sink.h"
 #include "support/reference_scanner.h"
 #include "support/temp_dir.h"
 
@@ -31,7 +31,7 @@ ScanParams Words(std::vector<std::string> words1, int matchType1 = kMatchPlain) 
 
 std::vector<std::string> Scan(const std::string& path, const ScanParams& params,
                               size_t blockBytes = 1 << 20) {
-  RecordingScanSink sink;
+  RecordingSink sink;
   ScanTextFile(path, params, sink, blockBytes);
   return sink.entries;
 }
@@ -52,11 +52,14 @@ struct ScanCase {
 }  // namespace
 
 TEST(MakeEntryTest, TagFormCarriesPathAndSevenColumnLineNumber) {
-  EXPECT_EQ(MakeEntry(true, "/dic/NARU5.TXT", 5, "cat : neko"),
+  EXPECT_EQ(MakeEntry({"/dic/NARU5.TXT", 5, "cat : neko", true}),
             "/dic/NARU5.TXT(      5) cat : neko\r\n");
-  EXPECT_EQ(MakeEntry(true, "/d/A", 12345678, "x"), "/d/A(12345678) x\r\n");
-  EXPECT_EQ(MakeEntry(false, "/dic/NARU5.TXT", 5, "cat : neko"), "cat : neko\r\n");
-  EXPECT_EQ(MakeEntry(false, "/d/A", 1, ""), "\r\n");
+  EXPECT_EQ(MakeEntry({"/d/A", 12345678, "x", true}), "/d/A(12345678) x\r\n");
+  EXPECT_EQ(MakeEntry({"/dic/NARU5.TXT", 5, "cat : neko", false}), "cat : neko\r\n");
+  EXPECT_EQ(MakeEntry({"/d/A", 1, "", false}), "\r\n");
+  std::string out = "kept";
+  AppendEntry(out, {"/d/A", 3, "x", true});
+  EXPECT_EQ(out, "kept/d/A(      3) x\r\n");
 }
 
 TEST(MatchLineTest, CombinesTheTwoLists) {
@@ -149,12 +152,14 @@ TEST(TextScannerTest, MatchingRulesOnWholeFiles) {
        Lines({"the cat"})},
       {"a lead byte at the end pairs with the terminating zero (class 10)", "x\x82\ncat\x82",
        Words({"cat"}, kMatchWholeWord), Lines({"cat\x82"})},
+      {"a kanji-range lead byte at the end is class 10 too", "\x94\x4c\x94\n\x94\x4c\x8e\x71\n",
+       Words({"\x94\x4c"}, kMatchBackward), Lines({"\x94\x4c\x94"})},
   };
   TempDir dir;
   for (const ScanCase& c : cases) {
     const std::string path = dir.Write("case.txt", c.file);
     EXPECT_EQ(Scan(path, c.params), c.expected) << c.what;
-    RecordingScanSink reference;
+    RecordingSink reference;
     ReferenceScanTextFile(path, c.params, reference);
     EXPECT_EQ(reference.entries, c.expected) << "reference: " << c.what;
   }
@@ -199,7 +204,7 @@ TEST(TextScannerTest, BlockBoundariesDoNotChangeTheEntries) {
   const std::string path = dir.Write("blocks.txt", file);
   ScanParams params = Words({"cat"}, kMatchBackward);
   params.tagForm = true;
-  RecordingScanSink reference;
+  RecordingSink reference;
   ReferenceScanTextFile(path, params, reference);
   ASSERT_EQ(reference.entries.size(), 81u);
   for (size_t block : {1, 2, 3, 5, 64, 4096, 6117, 6118}) {
@@ -211,7 +216,7 @@ TEST(TextScannerTest, BlockBoundariesDoNotChangeTheEntries) {
   // that stands at every place of the long line, whose three pieces match.
   ScanParams group = Words({"dog", "zzzc", "cat", "qqqqq", "at\r"});
   group.tagForm = true;
-  RecordingScanSink groupReference;
+  RecordingSink groupReference;
   ReferenceScanTextFile(path, group, groupReference);
   ASSERT_EQ(groupReference.entries.size(), 83u);
   for (size_t block : {1, 2, 3, 5, 64, 4096, 6117, 6118}) {
@@ -219,64 +224,52 @@ TEST(TextScannerTest, BlockBoundariesDoNotChangeTheEntries) {
   }
 }
 
-TEST(TextScannerTest, StopEndsTheFileAtOnceAndUpdatesTheViews) {
+TEST(TextScannerTest, StopEndsTheFileAtOnce) {
   TempDir dir;
   std::string file;
   for (int i = 0; i < 2000; ++i) file += "cat " + std::to_string(i) + "\n";
   const std::string path = dir.Write("stop.txt", file);
   const ScanParams params = Words({"cat"});
 
-  RecordingScanSink sink;
+  RecordingSink sink;
   sink.stopAtPump = 5;
-  ScanTextFile(path, params, sink, 256);
+  EXPECT_FALSE(ScanTextFile(path, params, sink, 256));
   ASSERT_TRUE(sink.stop);
   EXPECT_GT(sink.entriesAtStop, 0u);
   EXPECT_LT(sink.entriesAtStop, 2000u);
   EXPECT_EQ(sink.entries.size(), sink.entriesAtStop);  // nothing examined after Stop
-  EXPECT_EQ(sink.events.back(), 'U');
+  EXPECT_EQ(sink.events.back(), 'P');
   for (size_t i = 0; i < sink.entries.size(); ++i) {
     ASSERT_EQ(sink.entries[i], "cat " + std::to_string(i) + "\r\n");
   }
 
-  RecordingScanSink stopped;
+  RecordingSink stopped;
   stopped.stop = true;
-  ScanTextFile(path, params, stopped);
+  EXPECT_FALSE(ScanTextFile(path, params, stopped));
   EXPECT_TRUE(stopped.entries.empty());
-  EXPECT_EQ(stopped.events, "PU");
+  EXPECT_EQ(stopped.events, "P");
+
+  RecordingSink whole;
+  EXPECT_TRUE(ScanTextFile(path, params, whole, 256));
+  EXPECT_EQ(whole.entries.size(), 2000u);
+  EXPECT_EQ(whole.files, std::vector<std::string>{path});
 }
 
-TEST(TextScannerTest, StopDuringARefreshEndsTheFileThere) {
+TEST(TextScannerTest, ASinkThatTakesNoMoreEndsTheFileThere) {
   TempDir dir;
   std::string file;
   for (int i = 0; i < 100; ++i) file += "cat\n";
-  RecordingScanSink sink;
-  sink.hitsPerRefresh = 3;
-  sink.stopAtPump = 2;  // the first pump is the block's, the second the first refresh's
-  ScanTextFile(dir.Write("refresh-stop.txt", file), Words({"cat"}), sink);
+  RecordingSink sink;
+  sink.lastEntry = 3;
+  EXPECT_FALSE(ScanTextFile(dir.Write("full.txt", file), Words({"cat"}), sink));
   EXPECT_EQ(sink.entries.size(), 3u);
-  EXPECT_EQ(sink.events, "PAAAPUU");
-}
-
-TEST(TextScannerTest, ViewsRefreshEveryNHitsCountedOverTheWholeSearch) {
-  TempDir dir;
-  std::string file;
-  for (int i = 0; i < 10; ++i) file += (i % 2 ? "dog\n" : "cat\n");
-  const std::string path = dir.Write("refresh.txt", file);
-  RecordingScanSink sink;
-  sink.hitsBefore = 1;  // one hit from an earlier file
-  sink.hitsPerRefresh = 2;
-  ScanTextFile(path, Words({"cat"}), sink);
-  ASSERT_EQ(sink.entries.size(), 5u);
-  // Overall hits 2, 4 and 6 are the file's 1st, 3rd and 5th: each is followed
-  // by a pump and a view update.
-  EXPECT_EQ(sink.entriesAtUpdate, std::vector<size_t>({1, 3, 5}));
-  EXPECT_EQ(sink.events, "PAPUAAPUAAPU");
+  EXPECT_EQ(sink.events, "PAAA");  // one question for the one block, then three entries
 }
 
 TEST(TextScannerTest, FilesThatCannotBeReadGiveNothing) {
   TempDir dir;
   const ScanParams params = Words({"cat"});
-  RecordingScanSink sink;
+  RecordingSink sink;
   ScanTextFile(dir.Path() + "missing.txt", params, sink);
   ScanTextFile(dir.Path(), params, sink);  // a directory
   ScanTextFile(dir.Write("empty.txt", ""), params, sink);

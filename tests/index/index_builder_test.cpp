@@ -6,15 +6,16 @@
 #include <random>
 #include <set>
 
-#include "engine/char_class.h"
+#include "engine/text_scanner.h"
 #include "index/index_builder.h"
 #include "index/index_search.h"
 #include "index/index_stream.h"
 #include "index/index_writer.h"
 #include "index/string_tree_index.h"
 #include "platform/cp932.h"
+#include "rules/char_class.h"
 #include "support/engine_fixture.h"
-#include "support/recording_scan_sink.h"
+#include "support/recording_sink.h"
 
 namespace {
 
@@ -147,8 +148,8 @@ class IndexBuilderTest : public ::testing::Test, public EngineFixture {
     doc.m_tagForm = true;
     doc.m_request.noExamples = noExamples;
     doc.m_indexSettingsPath = indexDir + "zvqindex.ini";
-    IndexSearch(doc, {true, ignoreCase, IndexShape::kOneWord}, word,
-                IndexFilePath(indexDir, static_cast<unsigned char>(word[0])));
+    doc.SearchIndex({true, ignoreCase, IndexShape::kOneWord}, word,
+                    IndexFilePath(indexDir, static_cast<unsigned char>(word[0])));
 
     ScanParams params;
     params.words1 = {word};
@@ -157,7 +158,7 @@ class IndexBuilderTest : public ::testing::Test, public EngineFixture {
     params.skipTranslation = true;
     params.noExamples = noExamples;
     params.tagForm = true;
-    RecordingScanSink sink;
+    RecordingSink sink;
     for (const std::string& file : files) ScanTextFile(file, params, sink);
 
     std::vector<std::string> indexed = Entries();

@@ -29,7 +29,7 @@ class IndexFaultTest : public ::testing::Test, public EngineFixture {
   }
   std::vector<std::string> Search(const std::string& indexPath, std::string_view key) {
     doc.Results().Reset();
-    IndexSearch(doc, kEveryPosting, key, indexPath);
+    doc.SearchIndex(kEveryPosting, key, indexPath);
     return Entries();
   }
 };

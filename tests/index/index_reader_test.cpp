@@ -2,12 +2,15 @@
 
 #include <random>
 
+#include "engine/document_sink.h"
 #include "index/index_bytes.h"
 #include "index/index_search.h"
 #include "index/index_stream.h"
 #include "index/index_writer.h"
 #include "index/string_tree_index.h"
+#include "platform/profile_file.h"
 #include "support/engine_fixture.h"
+#include "support/recording_sink.h"
 
 namespace {
 
@@ -53,7 +56,7 @@ class IndexReaderTest : public ::testing::Test, public EngineFixture {
   std::vector<std::string> Search(const std::string& path, std::string_view keyword,
                                   IndexVariant variant = {true, false, IndexShape::kOneWord}) {
     doc.Results().Reset();
-    IndexSearch(doc, variant, keyword, path);
+    doc.SearchIndex(variant, keyword, path);
     return Entries();
   }
   // Opens an index file and reads its version byte, ready for FindWord.
@@ -65,7 +68,8 @@ class IndexReaderTest : public ::testing::Test, public EngineFixture {
   bool Find(const std::string& path, std::string_view key, uint64_t* consumed = nullptr) {
     IndexStream stream;
     OpenAtRoot(stream, path);
-    const bool found = doc.Index().FindWord(stream, key, ui);
+    DocumentSink pump(doc, DocumentSink::Kind::kIndex);  // one pending message per question
+    const bool found = CStringTreeIndex().FindWord(stream, key, pump);
     if (consumed) *consumed = stream.Consumed();
     return found;
   }
@@ -92,6 +96,40 @@ TEST_F(IndexReaderTest, TheSmallestIndexFileIsWrittenAndReadByteForByte) {
   doc.m_request.noExamples = true;  // the second posting is of kind 2
   EXPECT_EQ(Search(path, "cat"), (std::vector<std::string>{Entry(file0, 12, kCatLine)}));
   EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST_F(IndexReaderTest, AQueryValueAndATableAreAllTheSearchNeeds) {
+  // No document: the lines go to a sink, the file numbers are looked up in the table.
+  const std::string path = Index(kSmallestIndex);
+  ProfileFile tableFile(dir.Path() + "zvqindex.ini");
+  FileIdTable fileIds(tableFile);
+  IndexQuery query;
+  query.keyword = "cat";
+  query.tagForm = true;
+  RecordingSink sink;
+  IndexSearch(query, path, fileIds, sink);
+  EXPECT_EQ(sink.entries,
+            (std::vector<std::string>{Entry(file0, 12, kCatLine), Entry(file1, 3, kCatExample)}));
+  EXPECT_EQ(sink.files, (std::vector<std::string>{file0, file1}));
+  EXPECT_EQ(sink.events, "PPAPA");  // one question per node record visited and per posting
+  EXPECT_TRUE(sink.problems.empty());
+
+  RecordingSink full;  // takes one entry: the search ends there
+  full.lastEntry = 1;
+  IndexSearch(query, path, fileIds, full);
+  EXPECT_EQ(full.entries, std::vector<std::string>{Entry(file0, 12, kCatLine)});
+
+  RecordingSink stopped;  // Stop does not interrupt an index search
+  stopped.stop = true;
+  IndexSearch(query, path, fileIds, stopped);
+  EXPECT_EQ(stopped.entries.size(), 2u);
+
+  std::string other = kSmallestIndex;
+  other[0] = 3;
+  RecordingSink version;
+  IndexSearch(query, Index(other, "$$TMP$$.v"), fileIds, version);
+  EXPECT_EQ(version.problems, std::vector<SearchProblem>{SearchProblem::kIndexVersion});
+  EXPECT_TRUE(version.entries.empty());
 }
 
 TEST_F(IndexReaderTest, AKeyAtTheRootIsFoundBeforeAnyPostingIsRead) {
@@ -314,7 +352,7 @@ TEST_F(IndexReaderTest, ALookupStartedInsideAnotherRunsToItsEndFirst) {
   int pumps = 0;
   ui.onPump = [&] {
     // In the pump before the first posting: a second search on the same index object.
-    if (++pumps == 2) IndexSearch(doc, {true, true, IndexShape::kOneWord}, "bat", path);
+    if (++pumps == 2) doc.SearchIndex({true, true, IndexShape::kOneWord}, "bat", path);
   };
   EXPECT_EQ(Search(path, "cat", {true, true, IndexShape::kOneWord}),
             (std::vector<std::string>{Entry(file1, 3, kCatExample), Entry(file0, 12, kCatLine),

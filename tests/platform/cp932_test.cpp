@@ -1,7 +1,9 @@
 #include "platform/cp932.h"
 
 #include <gtest/gtest.h>
+#include <iconv.h>
 
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -143,6 +145,65 @@ TEST(Cp932, FoldsOnlySingleByteLetters) {
   EXPECT_EQ(AnsiLower("AB\x83\x41\x82\x60Z"), "ab\x83\x41\x82\x60z");
   // A lead byte at the end does not reach past the text.
   EXPECT_EQ(AnsiLower("Q\x83"), "q\x83");
+}
+
+// The converter itself on a whole text: at a place it cannot convert, a lead
+// byte with a trail byte after it gives one replacement, any other byte one.
+std::string IconvToUtf8(const std::string& cp932) {
+  iconv_t cd = iconv_open("UTF-8", "CP932");
+  std::string out;
+  char* in = const_cast<char*>(cp932.data());
+  size_t left = cp932.size();
+  while (left > 0) {
+    char buffer[4096];
+    char* o = buffer;
+    size_t room = sizeof buffer;
+    const size_t r = iconv(cd, &in, &left, &o, &room);
+    out.append(buffer, static_cast<size_t>(o - buffer));
+    if (r != static_cast<size_t>(-1) || errno == E2BIG) continue;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    const auto c = static_cast<unsigned char>(in[0]);
+    const auto t = left >= 2 ? static_cast<unsigned char>(in[1]) : 0;
+    const bool pair =
+        IsLeadByte(c) && left >= 2 && ((t >= 0x40 && t <= 0x7E) || (t >= 0x80 && t <= 0xFC));
+    out += kReplacement;
+    in += pair ? 2 : 1;
+    left -= pair ? 2 : 1;
+  }
+  iconv_close(cd);
+  return out;
+}
+
+// The conversion answers from a table built from the converter's answers; it
+// must give exactly what the converter gives on a whole text, for every byte,
+// every pair, and texts where characters and undecodable places run together.
+TEST(Cp932, TheTableDecodesAsTheConverterDoes) {
+  for (int c = 0; c < 256; ++c) {
+    const std::string one(1, static_cast<char>(c));
+    ASSERT_EQ(Cp932ToUtf8(one), IconvToUtf8(one)) << std::hex << c;
+    for (int t = 0; t < 256; ++t) {
+      const std::string two{static_cast<char>(c), static_cast<char>(t)};
+      ASSERT_EQ(Cp932ToUtf8(two), IconvToUtf8(two)) << std::hex << c << " " << t;
+    }
+  }
+  std::mt19937 random(932);
+  // Mostly lead and trail bytes, so that pairs and broken pairs meet often.
+  const std::string bytes =
+      "\x81\x82\x88\x94\x9f\xe0\xea\xed\xfa\xfc\xfd\x40\x7e\x7f\x80"
+      "\xa0\xa1\xdf\x5c\x0a\x0d a";
+  for (int round = 0; round < 20000; ++round) {
+    std::string text;
+    const size_t length = random() % 12;
+    for (size_t i = 0; i < length; ++i) {
+      // Now and then a run of ASCII long enough to be copied in one go.
+      text += random() % 8 == 0 ? std::string(random() % 20, 'x')
+                                : std::string(1, bytes[random() % bytes.size()]);
+    }
+    ASSERT_EQ(Cp932ToUtf8(text), IconvToUtf8(text)) << round;
+    std::string appended = "kept";
+    AppendCp932AsUtf8(appended, text);
+    ASSERT_EQ(appended, "kept" + IconvToUtf8(text)) << round;
+  }
 }
 
 }  // namespace

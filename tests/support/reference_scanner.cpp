@@ -2,7 +2,8 @@
 
 #include <cstring>
 
-#include "engine/char_class.h"
+#include "rules/char_class.h"
+#include "rules/result_entry.h"
 #include "support/temp_dir.h"
 
 std::string TextModeBytes(std::string_view raw) {
@@ -15,7 +16,7 @@ std::string TextModeBytes(std::string_view raw) {
   return text;
 }
 
-void ReferenceScanTextFile(const std::string& path, const ScanParams& params, ScanSink& sink) {
+void ReferenceScanTextFile(const std::string& path, const ScanParams& params, ResultSink& sink) {
   const std::string text = TextModeBytes(TempDir::Read(path));
   uint32_t lineCounter = 0;
   size_t pos = 0;
@@ -28,11 +29,7 @@ void ReferenceScanTextFile(const std::string& path, const ScanParams& params, Sc
     std::string lineBuffer = text.substr(pos, length);
     pos += length;
     ++lineCounter;
-    if (sink.StopRequested()) {
-      sink.UpdateViews();
-      return;
-    }
-    sink.Pump();
+    if (!sink.KeepGoing()) return;
     if (const size_t lf = lineBuffer.find('\n'); lf != std::string::npos) lineBuffer.resize(lf);
     lineBuffer.resize(std::strlen(lineBuffer.c_str()));
     std::string workCopy = lineBuffer;
@@ -44,10 +41,6 @@ void ReferenceScanTextFile(const std::string& path, const ScanParams& params, Sc
     }
     if (params.ignoreCase) FoldAsciiCase(workCopy);
     if (!MatchLine(params, workCopy)) continue;
-    const size_t count = sink.AddEntry(MakeEntry(params.tagForm, path, lineCounter, lineBuffer));
-    if (count % static_cast<size_t>(sink.HitsPerRefresh()) == 0) {
-      sink.Pump();
-      sink.UpdateViews();
-    }
+    if (!sink.Entry(FoundLine{path, lineCounter, lineBuffer, params.tagForm})) return;
   }
 }

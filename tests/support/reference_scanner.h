@@ -12,4 +12,4 @@
 // each CR LF pair turned into one line feed.
 std::string TextModeBytes(std::string_view raw);
 
-void ReferenceScanTextFile(const std::string& path, const ScanParams& params, ScanSink& sink);
+void ReferenceScanTextFile(const std::string& path, const ScanParams& params, ResultSink& sink);

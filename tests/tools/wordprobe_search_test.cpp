@@ -101,6 +101,50 @@ ToolRun Spawn(const std::vector<std::string>& args, const std::vector<std::strin
   return run;
 }
 
+// Runs the binary with its standard output going to a reader that takes the
+// first line and goes away (as `| head -1` does), or to outFd when given.
+// Returns the status and standard error; firstLine gets what the reader took.
+ToolRun SpawnIntoShortReader(const std::vector<std::string>& args,
+                             const std::vector<std::string>& env, std::string& firstLine,
+                             int outFd = -1) {
+  ToolRun run;
+  int outPipe[2];
+  int errPipe[2];
+  if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0) return run;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, outFd >= 0 ? outFd : outPipe[1], 1);
+  posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
+  std::vector<std::string> argStrings = {kBinary};
+  argStrings.insert(argStrings.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& a : argStrings) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> envStrings = env;
+  std::vector<char*> envp;
+  for (std::string& e : envStrings) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  pid_t pid = -1;
+  const int spawned =
+      posix_spawn(&pid, kBinary.c_str(), &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  close(outPipe[1]);
+  close(errPipe[1]);
+  if (spawned == 0) {
+    char c;
+    while (read(outPipe[0], &c, 1) == 1 && c != '\n') firstLine += c;
+  }
+  close(outPipe[0]);
+  std::string ignored;
+  if (spawned == 0) Drain(errPipe[0], open("/dev/null", O_RDONLY | O_CLOEXEC), run.err, ignored);
+  int status = 0;
+  while (spawned == 0 && waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return run;
+}
+
 // The fixture dictionary, line by line: the bytes as stored and what they read as.
 struct FixtureLine {
   std::string bytes;
@@ -259,8 +303,6 @@ TEST_F(WordprobeSearchTest, RefusesWhatItCannotSearch) {
       {{"--dict", "/nonexistent/X.DIC", "cat"}, "/nonexistent/X.DIC"},
       {{"\xed\x95\x9c"}, "cannot be written in Shift-JIS"},             // 한 (Hangul)
       {{"cat", "\xf0\x9f\x98\x80"}, "cannot be written in Shift-JIS"},  // an emoji
-      {{"cat "}, "cannot be searched as typed"},
-      {{std::string(260, 'a')}, "cannot be searched as typed"},
       {{"--settings", "/", "cat"}, "is not a regular file"},
   };
   for (const Case& c : cases) {
@@ -277,6 +319,45 @@ TEST_F(WordprobeSearchTest, RefusesWhatItCannotSearch) {
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
   }
   EXPECT_TRUE(TempFolderEmpty());
+}
+
+TEST_F(WordprobeSearchTest, AKeywordIsSearchedAsTyped) {
+  // Nothing is stored, so nothing cuts the keyword: blanks at its ends stay and
+  // a keyword may be longer than a settings value.
+  const ToolRun blank = RunOnFixture({"cat "});
+  EXPECT_EQ(blank.status, 0);
+  EXPECT_EQ(blank.out, Lines({1, 5, 8}));
+  EXPECT_EQ(blank.err, "");
+  const std::string longLine(300, 'a');
+  const std::string longDict = dir.Write("LONG.DIC", "a\r\n" + longLine + "\r\n");
+  const ToolRun longKeyword =
+      Run({"--settings", settingsPath, "--dict", longDict, std::string(260, 'a')});
+  EXPECT_EQ(longKeyword.status, 0);
+  EXPECT_EQ(longKeyword.out, longLine + "\n");
+  EXPECT_TRUE(TempFolderEmpty());
+}
+
+TEST_F(WordprobeSearchTest, EntriesStreamOutAndAReaderThatGoesAwayEndsTheSearchQuietly) {
+  // Far more output than a pipe holds, so that the search is still writing
+  // when the reader goes.
+  std::string big;
+  for (int i = 0; i < 200000; ++i) big += "cat number " + std::to_string(i) + "\r\n";
+  const std::string path = dir.Write("BIG.DIC", big);
+  const std::vector<std::string> args = {"--settings", settingsPath, "--dict", path, "cat"};
+  std::string first;
+  const ToolRun gone = SpawnIntoShortReader(args, Env(), first);
+  EXPECT_EQ(first, "cat number 0");
+  EXPECT_EQ(gone.status, 0);
+  EXPECT_EQ(gone.err, "");
+
+  // Any other failure to write is an error.
+  const int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(full, 0);
+  std::string none;
+  const ToolRun failed = SpawnIntoShortReader(args, Env(), none, full);
+  close(full);
+  EXPECT_EQ(failed.status, 2);
+  EXPECT_NE(failed.err.find("cannot write the results"), std::string::npos) << failed.err;
 }
 
 TEST_F(WordprobeSearchTest, EngineMessagesGoToStandardError) {

@@ -1,4 +1,4 @@
-#include "engine/char_class.h"
+#include "rules/char_class.h"
 
 #include <vector>
 
@@ -35,10 +35,12 @@ ptrdiff_t CharacterStart(std::string_view text, ptrdiff_t i) {
 int ClassAtStart(std::string_view text, ptrdiff_t start) {
   const unsigned char c = static_cast<unsigned char>(text[start]);
   if (!IsLeadByte(c)) return SingleByteClass(c);
-  // A lead byte at the very end pairs with the terminating zero byte.
-  const ptrdiff_t len = static_cast<ptrdiff_t>(text.size());
-  const unsigned trail = start + 1 < len ? static_cast<unsigned char>(text[start + 1]) : 0;
-  return DoubleByteClass(c << 8 | trail);
+  // A lead byte at the very end pairs with the terminating zero byte, and no
+  // code with a zero trail byte is a kanji or a mark: class 10, whatever the
+  // lead byte (its code alone would fall in the kanji ranges for 0x89-0x9F
+  // and 0xE0-0xEA).
+  if (start + 1 >= static_cast<ptrdiff_t>(text.size())) return 10;
+  return DoubleByteClass(c << 8 | static_cast<unsigned char>(text[start + 1]));
 }
 
 }  // namespace
