@@ -8,6 +8,8 @@
 #include <climits>
 #include <cstring>
 
+#include "platform/file_kind.h"
+
 namespace {
 
 bool Fail(std::string* error, int err) {
@@ -37,15 +39,6 @@ std::string FolderOf(const std::string& path) {
   return slash == std::string::npos ? "./" : path.substr(0, slash + 1);
 }
 
-// What stands at a path instead of a regular file, for the message.
-const char* KindOf(mode_t mode) {
-  if (S_ISFIFO(mode)) return "a named pipe";
-  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
-  if (S_ISDIR(mode)) return "a folder";
-  if (S_ISSOCK(mode)) return "a socket";
-  return "a special file";
-}
-
 }  // namespace
 
 std::string ReplacedPath(const std::string& path, std::string* error) {
@@ -71,7 +64,7 @@ bool WriteFileAtomically(const std::string& path, std::string_view data, std::st
   struct stat old {};
   const bool exists = ::stat(target.c_str(), &old) == 0;
   if (exists && !S_ISREG(old.st_mode)) {
-    return Fail(error, target + " is " + KindOf(old.st_mode) + ", not a regular file");
+    return Fail(error, target + " is " + NotARegularFile(old.st_mode));
   }
 
   const std::string folder = FolderOf(target);
