@@ -62,6 +62,11 @@ bool MakeDirectories(const std::string& dir) {
   }
 }
 
+bool MakeFolderOf(const std::string& file) {
+  const size_t slash = file.rfind('/');
+  return slash == std::string::npos || MakeDirectories(file.substr(0, slash + 1));
+}
+
 bool TimeAfter(const timespec& a, const timespec& b) {
   return a.tv_sec != b.tv_sec ? a.tv_sec > b.tv_sec : a.tv_nsec > b.tv_nsec;
 }
@@ -249,6 +254,12 @@ std::vector<std::string> ProfileFile::Keys(std::string_view section) {
   return m_text.Keys(section);
 }
 
+bool ProfileFile::MakeFolder() {
+  std::string ignored;
+  const std::string target = ReplacedPath(m_path, &ignored);
+  return !target.empty() && MakeFolderOf(target);
+}
+
 bool ProfileFile::IsOverLimit() {
   Refresh();
   return m_state == State::kOverLimit;
@@ -314,10 +325,7 @@ bool ProfileFile::WriteStrings(std::span<const Entry> entries) {
   std::string error;
   const std::string target = ReplacedPath(m_path, &error);
   if (target.empty()) return Fail(error);
-  const size_t slash = target.rfind('/');
-  if (slash != std::string::npos && !MakeDirectories(target.substr(0, slash + 1))) {
-    return Fail(std::strerror(errno));
-  }
+  if (!MakeFolderOf(target)) return Fail(std::strerror(errno));
   WriteLock lock;
   if (!lock.Take(target, &error)) return Fail(error);
 

@@ -35,6 +35,9 @@ class ProfileFile {
   static std::string DefaultPath();
 
   const std::string& Path() const { return m_path; }
+  // Creates the folder that the file is written in (and its missing parents,
+  // owner-only) when it is not there; false when it cannot be made.
+  bool MakeFolder();
 
   // The value read as a decimal integer (blanks, optional sign, leading digits;
   // 0 when it does not begin with a number); def when the key is absent.
