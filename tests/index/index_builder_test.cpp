@@ -1,5 +1,8 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <map>
@@ -409,6 +412,64 @@ TEST_F(IndexBuilderTest, AFailedBuildLeavesTheOldIndex) {
   EXPECT_EQ(report.warnings.size(), 2u);
   EXPECT_EQ(TempDir::Read(indexDir + "$$TMP$$.a"), before);
   EXPECT_FALSE(BuildIndex({{one, true}}, dir.Path() + "no/such/parent", nullptr, &report, &error));
+}
+
+// The hidden work folders beside the index: what a build leaves when it is
+// stopped, and which left-overs of earlier builds the next build removes.
+std::vector<std::string> WorkNames(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+    const std::string name = entry.path().filename();
+    if (name.starts_with(".wordprobe-index")) names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST_F(IndexBuilderTest, AStoppedBuildLeavesTheOldIndexAndNoWorkFolder) {
+  const std::string one = dir.Write("one.dic", "alpha : x\r\n");
+  const std::string indexDir = Build({one});
+  const std::string before = TempDir::Read(indexDir + "$$TMP$$.a");
+  for (int stopAt = 1; stopAt <= 3; ++stopAt) {  // during the text, before a letter
+    int calls = 0;
+    std::string error;
+    const std::string two = dir.Write("two.dic", "beta : y\r\n");
+    EXPECT_FALSE(BuildIndex(
+        {{two, true}}, indexDir, [&](uint64_t, uint64_t) { return ++calls < stopAt; }, &report,
+        &error));
+    EXPECT_EQ(error, "stopped");
+    EXPECT_EQ(calls, stopAt);
+    EXPECT_EQ(TempDir::Read(indexDir + "$$TMP$$.a"), before);
+    EXPECT_TRUE(WorkNames(dir.Path()).empty());
+  }
+}
+
+TEST_F(IndexBuilderTest, WorkFoldersOfEarlierBuildsGoOnceNoBuildHoldsThem) {
+  const std::string p = dir.Path();
+  const auto folder = [&](const std::string& name, bool withLock, time_t age) {
+    dir.Write(name + "/.spoola", "spooled");
+    dir.Write(name + "/$$TMP$$.a", "half an index");
+    if (withLock) dir.Write(name + ".lock", "");
+    const timespec when[2] = {{time(nullptr) - age, 0}, {time(nullptr) - age, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, (p + name).c_str(), when, 0), 0);
+  };
+  folder(".wordprobe-index-killed", true, 100);    // its build was killed: removed
+  folder(".wordprobe-index-oldone", false, 100);  // from a build that kept no lock: removed
+  folder(".wordprobe-index-inuse1", true, 100);    // a build still holds its lock: kept
+  folder(".wordprobe-index-future", false, -100);  // not older than this build: kept
+  folder(".wordprobe-index-other", false, 100);    // not a name a build gives: kept
+  const int held = open((p + ".wordprobe-index-inuse1.lock").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+
+  Build({dir.Write("one.dic", "alpha : x\r\n")});
+  EXPECT_EQ(WorkNames(p), (std::vector<std::string>{
+                              ".wordprobe-index-future",
+                              ".wordprobe-index-inuse1",
+                              ".wordprobe-index-inuse1.lock",
+                              ".wordprobe-index-other",
+                          }));
+  close(held);
 }
 
 TEST_F(IndexBuilderTest, TheWriterRefusesNodesThatBreakTheRules) {
