@@ -15,6 +15,7 @@
 #include "index/index_stream.h"
 #include "index/index_writer.h"
 #include "index/string_tree_index.h"
+#include "index/word_token.h"
 #include "platform/cp932.h"
 #include "support/engine_fixture.h"
 #include "support/recording_scan_sink.h"
@@ -125,6 +126,42 @@ std::set<std::string> AlnumRuns(std::string_view text) {
   return runs;
 }
 
+// Keywords that the index attempt takes as one word: stretches of a file's
+// lines without double-byte characters or blanks at their ends that the word
+// tokenizer reads as a single token of their whole length ("it's", "3.14",
+// "1,000 3", "8.3", also "3.1" and "00"); every one found, or when there are more
+// than wanted, an even sample of them.
+std::set<std::string> OneTokenKeywords(std::string_view text, size_t wanted) {
+  std::set<std::string> found;
+  for (size_t begin = 0; begin < text.size();) {
+    if (IsLeadByte(static_cast<unsigned char>(text[begin]))) {
+      begin += 2;
+      continue;
+    }
+    size_t end = begin;
+    while (end < text.size() && !IsLeadByte(static_cast<unsigned char>(text[end])) &&
+           text[end] != '\n' && text[end] != '\r' && text[end] != '\0') {
+      ++end;
+    }
+    for (size_t start = begin; start < end; ++start) {
+      for (size_t n = 1; n <= 12 && start + n <= end; ++n) {
+        const std::string_view word = text.substr(start, n);
+        WordTokenizer tokens(word);
+        const std::optional<std::string_view> token = tokens.NextWordToken();
+        if (token && token->size() == n && !tokens.NextWordToken()) found.emplace(word);
+      }
+    }
+    begin = std::max(end, begin + 1);
+  }
+  std::set<std::string> sample;
+  size_t i = 0;
+  const size_t step = std::max<size_t>(1, found.size() / wanted);
+  for (const std::string& word : found) {
+    if (i++ % step == 0) sample.insert(word);
+  }
+  return sample;
+}
+
 // The line text of a tagged entry: after the first ") ", without its CR LF.
 std::string_view LineOf(std::string_view entry) {
   entry.remove_suffix(2);
@@ -198,6 +235,9 @@ class IndexBuilderTest : public ::testing::Test, public EngineFixture {
     const std::string indexDir = Build(files);
     std::set<std::string> keywords = {"zzz", "absent", "Q"};
     for (const std::string& file : files) {
+      for (const std::string& word : OneTokenKeywords(TempDir::Read(file), 150)) {
+        if (!leaveOut.count(AnsiLower(word))) keywords.insert(word);
+      }
       for (const std::string& run : AlnumRuns(TempDir::Read(file))) {
         // A node holds a word of at most 254 bytes; longer ones cannot be found.
         if (run.size() > kMaxIndexWordBytes || leaveOut.count(AnsiLower(run))) continue;
@@ -223,9 +263,10 @@ class IndexBuilderTest : public ::testing::Test, public EngineFixture {
 // characters whose trail byte looks like a letter or digit, CR LF, LF and lone
 // CR line ends, zero bytes, a line of exactly one piece.
 std::string GeneratedDictionary(std::mt19937& random, int lines) {
-  const char* const words[] = {"cat",   "Cat",  "CAT",    "cats", "dog", "a",    "I",
-                               "it's",  "3.14", "1,000",  "x9",   "9x",  "well", "known",
-                               "Apple", "pie",  "e-mail", "A1",   "b2b", "OK"};
+  const char* const words[] = {"cat",   "Cat",  "CAT",    "cats",  "dog",      "a",      "I",
+                               "it's",  "3.14", "1,000",  "x9",    "9x",       "well",   "known",
+                               "Apple", "pie",  "e-mail", "A1",    "b2b",      "OK",     "One's",
+                               "8.3",   "2.5",  "10",     "Isn't", "1108.8.3", "o'clock"};
   const char* const japanese[] = {
       "\x94\x4c",  // 猫
       "\x83\x41",  // ア (trail byte 'A')
@@ -454,7 +495,7 @@ TEST_F(IndexBuilderTest, WorkFoldersOfEarlierBuildsGoOnceNoBuildHoldsThem) {
     ASSERT_EQ(utimensat(AT_FDCWD, (p + name).c_str(), when, 0), 0);
   };
   folder(".wordprobe-index-killed", true, 100);    // its build was killed: removed
-  folder(".wordprobe-index-oldone", false, 100);  // from a build that kept no lock: removed
+  folder(".wordprobe-index-oldone", false, 100);   // from a build that kept no lock: removed
   folder(".wordprobe-index-inuse1", true, 100);    // a build still holds its lock: kept
   folder(".wordprobe-index-future", false, -100);  // not older than this build: kept
   folder(".wordprobe-index-other", false, 100);    // not a name a build gives: kept
