@@ -19,6 +19,7 @@
 #include <unordered_map>
 
 #include "engine/text_scanner.h"
+#include "index/index_freshness.h"
 #include "index/index_search.h"
 #include "index/index_words.h"
 #include "index/index_writer.h"
@@ -338,6 +339,7 @@ class Builder {
   bool m_stopped = false;
   std::vector<IndexSource> m_files;
   std::vector<uint64_t> m_sizes;
+  std::vector<FileStamp> m_stamps;  // each file as it was when the build chose it
   uint64_t m_done = 0;
   uint64_t m_total = 0;
   WordTable m_words;
@@ -385,6 +387,7 @@ void Builder::ChooseFiles(const std::vector<IndexSource>& sources) {
     }
     m_files.push_back(source);
     m_sizes.push_back(static_cast<uint64_t>(st.st_size));
+    m_stamps.push_back(StampOf(st));
     m_total += static_cast<uint64_t>(st.st_size);
   }
 }
@@ -428,6 +431,12 @@ bool Builder::SpoolFile(const IndexSource& source, int16_t fileId, std::string* 
     }
   }
   m_done = doneBefore + m_sizes[static_cast<size_t>(fileId)];
+  struct stat st;
+  if (stat(NativePath(source.path).c_str(), &st) != 0 ||
+      StampOf(st) != m_stamps[static_cast<size_t>(fileId)]) {
+    // Its record then tells the index search that the file is newer.
+    Warn(source.path, "changed while it was indexed; build the index again");
+  }
   return Progress() || !Stopped(error);
 }
 
@@ -494,6 +503,10 @@ bool Builder::WriteTable(std::string* error) {
   std::string text = "[FileID]\n";
   for (size_t i = 0; i < m_files.size(); ++i) {
     text += std::to_string(i) + "=" + m_files[i].path + "\n";
+  }
+  text += "\n[" + std::string(kFileStampSection) + "]\n";
+  for (size_t i = 0; i < m_files.size(); ++i) {
+    text += std::to_string(i) + "=" + FormatFileStamp(m_stamps[i]) + "\n";
   }
   FileSink file;
   std::string why;

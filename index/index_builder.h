@@ -1,5 +1,6 @@
 // Building a whole index: the index files of every index letter and the
-// "FileID" table of "zvqindex.ini", replacing the index of a directory at once.
+// "FileID" table of "zvqindex.ini" with the record of each file's size and time
+// (index_freshness.h), replacing the index of a directory at once.
 #pragma once
 
 #include <cstdint>

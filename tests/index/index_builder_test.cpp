@@ -22,6 +22,14 @@
 
 namespace {
 
+// The "FileID" section of an index settings file: its first section, up to
+// the blank line before the next.
+std::string FileIdTable(const std::string& path) {
+  const std::string text = TempDir::Read(path);
+  return text.substr(0, text.find("\n\n[") + 1);
+}
+
+
 namespace fs = std::filesystem;
 
 // Reads a whole index file the way a strict reader would and checks every rule
@@ -335,7 +343,7 @@ TEST_F(IndexBuilderTest, EveryIndexFileKeepsTheRulesOfTheFormat) {
   }
   EXPECT_EQ(words, report.words);
   EXPECT_GT(words, 20u);
-  EXPECT_EQ(TempDir::Read(indexDir + "zvqindex.ini"),
+  EXPECT_EQ(FileIdTable(indexDir + "zvqindex.ini"),
             "[FileID]\n0=" + files[0] + "\n1=" + files[1] + "\n");
 }
 
@@ -421,7 +429,7 @@ TEST_F(IndexBuilderTest, AnIndexOnlyFolderIsReplacedAsAWhole) {
   EXPECT_FALSE(fs::exists(indexDir + "$$TMP$$.Q"));
   EXPECT_TRUE(fs::exists(indexDir + "$$TMP$$.q"));
   EXPECT_TRUE(fs::exists(indexDir + "$$TMP$$.b"));
-  EXPECT_EQ(TempDir::Read(indexDir + "zvqindex.ini"), "[FileID]\n0=" + two + "\n1=" + one + "\n");
+  EXPECT_EQ(FileIdTable(indexDir + "zvqindex.ini"), "[FileID]\n0=" + two + "\n1=" + one + "\n");
   // Nothing of the work is left beside the index.
   for (const fs::directory_entry& entry : fs::directory_iterator(dir.Path())) {
     EXPECT_FALSE(entry.path().filename().string().starts_with(".wordprobe-index")) << entry.path();

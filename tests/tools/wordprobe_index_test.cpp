@@ -22,6 +22,14 @@ extern char** environ;
 
 namespace {
 
+// The "FileID" section of an index settings file: its first section, up to
+// the blank line before the next.
+std::string FileIdTable(const std::string& path) {
+  const std::string text = TempDir::Read(path);
+  return text.substr(0, text.find("\n\n[") + 1);
+}
+
+
 const std::string kIndexer = std::string(WORDPROBE_BINARY_DIR) + "/tools/wordprobe-index";
 
 // Starts one run, its output thrown away or its standard error written to
@@ -60,7 +68,7 @@ TEST(WordprobeIndexTest, IndexesTheGivenFilesIntoTheFolder) {
   ASSERT_EQ(RunIndexer({"--out", dir.Path() + "index", dict}), 0);
   EXPECT_TRUE(Exists(dir.Path() + "index/$$TMP$$.a"));
   EXPECT_FALSE(Exists(dir.Path() + "index/$$TMP$$.f"));  // translation parts are not indexed
-  EXPECT_EQ(TempDir::Read(dir.Path() + "index/zvqindex.ini"), "[FileID]\n0=" + dict + "\n");
+  EXPECT_EQ(FileIdTable(dir.Path() + "index/zvqindex.ini"), "[FileID]\n0=" + dict + "\n");
 }
 
 TEST(WordprobeIndexTest, IndexesTheRegisteredSlotsIntoTheIndexFolder) {
@@ -79,7 +87,7 @@ TEST(WordprobeIndexTest, IndexesTheRegisteredSlotsIntoTheIndexFolder) {
   ASSERT_EQ(RunIndexer({"--settings", settings.Path()}), 0);
 
   const std::string index = dir.Path() + "index/";
-  EXPECT_EQ(TempDir::Read(index + "zvqindex.ini"),
+  EXPECT_EQ(FileIdTable(index + "zvqindex.ini"),
             "[FileID]\n0=" + dir.Path() + "main/D.DIC\n1=" + dir.Path() + "corpus/C.TXT\n");
   EXPECT_TRUE(Exists(index + "$$TMP$$.a"));
   // The corpus is always scanned whole, so its whole lines are indexed.
