@@ -172,6 +172,11 @@ int Run(int argc, char** argv) {
   if (!o) return exitCode;
 
   ProfileFile profile(o->settings.value_or(ProfileFile::DefaultPath()));
+  // Its settings read as absent then: say why rather than that nothing is set.
+  if ((!o->out || o->files.empty()) && profile.IsOverLimit()) {
+    Say("the settings file is larger than 16 MiB and cannot be read: " + profile.Path());
+    return kExitError;
+  }
   std::string outDir;
   if (o->out) {
     outDir = *o->out;

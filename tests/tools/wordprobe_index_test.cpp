@@ -29,7 +29,6 @@ std::string FileIdTable(const std::string& path) {
   return text.substr(0, text.find("\n\n[") + 1);
 }
 
-
 const std::string kIndexer = std::string(WORDPROBE_BINARY_DIR) + "/tools/wordprobe-index";
 
 // Starts one run, its output thrown away or its standard error written to
@@ -106,6 +105,14 @@ TEST(WordprobeIndexTest, RefusesWhatItCannotDo) {
   EXPECT_EQ(RunIndexer({"--out", dir.Path() + "index", dir.Path() + "missing.dic"}), 1);
   EXPECT_FALSE(Exists(dir.Path() + "index"));
   EXPECT_EQ(RunIndexer({"--help"}), 0);
+
+  // A settings file too large to read is named, not taken as empty.
+  std::string huge = "[Index]\nDir=" + dir.Path() + "index/\n";
+  huge.resize(ProfileFile::kMaxFileBytes + 1, ';');
+  const std::string large = dir.Write("LARGE.INI", huge);
+  EXPECT_EQ(RunIndexer({"--settings", large}, dir.Path() + "stderr"), 1);
+  EXPECT_NE(TempDir::Read(dir.Path() + "stderr").find("larger than 16 MiB"), std::string::npos);
+  EXPECT_FALSE(Exists(dir.Path() + "index"));
 }
 
 TEST(WordprobeIndexTest, FilesOrLinesLeftOutGiveExitTwoAndOneLineEach) {
