@@ -1,7 +1,8 @@
 #include "app/doc_template.h"
 
+#include <unistd.h>
+
 #include <QDir>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMdiArea>
@@ -12,6 +13,7 @@
 #include "app/recent_file_list.h"
 #include "engine/narudic_app.h"
 #include "engine/narudic_doc.h"
+#include "platform/text_file.h"
 #include "view/narudic_view.h"
 
 namespace {
@@ -68,13 +70,16 @@ CNarudicDoc* CDocTemplate::OpenDocumentFile(std::string path) {
       return doc.get();
     }
   }
-  QFile file(QString::fromStdString(path));
-  if (!file.open(QIODevice::ReadOnly)) {
+  // Without blocking: a named pipe in the list must not hang the program.
+  std::string why;
+  const int fd = OpenRegularNativeFile(path, &why);
+  if (fd < 0) {
     m_app.Complain(Utf8(QStringLiteral("ファイル %1 を開けません。\n%2")
-                            .arg(QDir::toNativeSeparators(file.fileName()), file.errorString())));
+                            .arg(QDir::toNativeSeparators(QString::fromStdString(path)),
+                                 QString::fromStdString(why))));
     return nullptr;
   }
-  file.close();  // loading reads nothing
+  ::close(fd);  // loading reads nothing
   m_recentFiles.Add(path);
   return AddDocument(FileTitle(path), path);
 }

@@ -76,9 +76,22 @@ bool CNarudicApplication::InitInstance() {
   m_template.SetMainFrame(m_frame.get());
   if (!m_frame->Create()) return false;
   m_frame->show();
+  ReportStartProblems();
   m_app.LoadHistories();
   OnFileNew();
   return true;
+}
+
+void CNarudicApplication::ReportStartProblems() {
+  if (!m_lock.UnsafeFolder().isEmpty()) {
+    m_app.Complain("二重起動防止用のフォルダが自分専用でないため使用しません(;_;)\n" +
+                   m_lock.UnsafeFolder().toStdString());
+  }
+  // Otherwise every setting would silently read as its default.
+  if (m_profile.IsOverLimit()) {
+    m_app.Complain("設定ファイルが16MBを超えているため読み込めません(;_;)\n" + m_profile.Path() +
+                   "\nすべての設定を既定値として扱います。");
+  }
 }
 
 void CNarudicApplication::ExitInstance() {

@@ -59,6 +59,10 @@ class CNarudicApplication : public QObject {
   QString HelpDirectory() const;
 
  private:
+  // Once the window is up: a settings file too large to read, a lock folder
+  // that is not ours alone.
+  void ReportStartProblems();
+
   ApplicationSetup m_setup;
   ProfileFile m_profile;
   std::unique_ptr<QtFrontEnd> m_qtFrontEnd;

@@ -66,8 +66,10 @@ std::string ReplaceInProgram(std::string_view program, size_t filePos, std::stri
 
 EditorCommand BuildEditorCommand(std::string_view cmdTemplate, std::string_view fileName,
                                  std::string_view lineText) {
+  // Editors read a leading '-' as an option and a leading '+' as a command
+  // (vi's "+cmd"); "./" in front names the same file and is read as neither.
   std::string safeFile;
-  if (!fileName.empty() && fileName.front() == '-') safeFile = "./";
+  if (!fileName.empty() && (fileName.front() == '-' || fileName.front() == '+')) safeFile = "./";
   safeFile.append(fileName);
 
   const size_t filePos = FindMacro(cmdTemplate, "%f", "%F");

@@ -27,10 +27,10 @@ struct EditorCommand {
 // the first "%r" (else the first "%R") the line text; a template without a
 // file macro gets the file name as one more argument. A macro replaced by an
 // empty text outside quotes leaves no argument behind. A file name that begins
-// with '-' is passed as "./" + name, the same file, so that no editor reads it
-// as an option. The texts may be in any encoding in which a blank, '"' and '%'
-// never occur inside a multi-byte character (UTF-8, code page 932). The program
-// is empty when there is nothing to start.
+// with '-' or '+' is passed as "./" + name, the same file, so that no editor
+// reads it as an option or a command. The texts may be in any encoding in which a blank, '"' and
+// '%' never occur inside a multi-byte character (UTF-8, code page 932). The program is empty when
+// there is nothing to start.
 EditorCommand BuildEditorCommand(std::string_view cmdTemplate, std::string_view fileName,
                                  std::string_view lineText);
 

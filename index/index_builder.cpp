@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,12 +11,14 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string_view>
 #include <unordered_map>
 
+#include "index/index_freshness.h"
 #include "index/index_search.h"
 #include "index/index_words.h"
 #include "index/index_writer.h"
@@ -205,6 +208,103 @@ std::string UnstorablePath(std::string_view path) {
   return {};
 }
 
+// The fresh folder of one build and its lock: a file beside the folder, made
+// first and locked for as long as the build runs, so that a later build can
+// tell a folder that a killed build left behind from one still in use.
+constexpr std::string_view kWorkPrefix = ".wordprobe-index-";
+constexpr std::string_view kLockSuffix = ".lock";
+
+class WorkFolderLock {
+ public:
+  ~WorkFolderLock() { Remove(); }
+  // The new folder's path (without a trailing '/') in parent, or nullopt.
+  std::optional<std::string> Create(const std::string& parent) {
+    std::string lock =
+        parent + "/" + std::string(kWorkPrefix) + "XXXXXX" + std::string(kLockSuffix);
+    m_fd = mkostemps(lock.data(), static_cast<int>(kLockSuffix.size()), O_CLOEXEC);
+    if (m_fd < 0) return std::nullopt;
+    m_lockPath = lock;
+    m_folder = lock.substr(0, lock.size() - kLockSuffix.size());
+    if (flock(m_fd, LOCK_EX | LOCK_NB) != 0 || mkdir(m_folder.c_str(), 0700) != 0) {
+      const int err = errno;
+      m_folder.clear();
+      Remove();
+      errno = err;
+      return std::nullopt;
+    }
+    return m_folder;
+  }
+  // The folder must be gone (or handed over) first.
+  void Remove() {
+    if (m_fd < 0) return;
+    unlink(m_lockPath.c_str());
+    close(m_fd);
+    m_fd = -1;
+  }
+
+ private:
+  int m_fd = -1;
+  std::string m_lockPath;
+  std::string m_folder;
+};
+
+// Removes a folder that holds only plain files.
+void RemoveFlatDir(const std::string& dir) {
+  if (DIR* d = opendir(dir.c_str())) {
+    while (const dirent* entry = readdir(d)) {
+      const std::string_view name = entry->d_name;
+      if (name != "." && name != "..") unlink((dir + "/" + std::string(name)).c_str());
+    }
+    closedir(d);
+  }
+  rmdir(dir.c_str());
+}
+
+// The names in a folder, or nullopt when it cannot be read.
+std::optional<std::vector<std::string>> DirNames(const std::string& dir) {
+  DIR* d = opendir(dir.c_str());
+  if (!d) return std::nullopt;
+  std::vector<std::string> names;
+  while (const dirent* entry = readdir(d)) {
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") names.emplace_back(name);
+  }
+  closedir(d);
+  return names;
+}
+
+// Removes the fresh folders (and their locks) that builds before this one left
+// in parent: only this user's, only those made before this build began, and of
+// those with a lock file only the ones whose lock nobody holds.
+void RemoveStaleWorkFolders(const std::string& parent) {
+  const std::optional<std::vector<std::string>> names = DirNames(parent);
+  if (!names) return;
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  const auto madeEarlier = [&](const struct stat& st) {
+    return st.st_uid == geteuid() && st.st_mtim.tv_sec < now.tv_sec;
+  };
+  for (const std::string& name : *names) {
+    // The names mkdtemp and mkostemps give: the prefix and six characters.
+    if (!name.starts_with(kWorkPrefix) || name.size() != kWorkPrefix.size() + 6) continue;
+    const std::string folder = parent + "/" + name;
+    const std::string lockPath = folder + std::string(kLockSuffix);
+    struct stat st;
+    if (lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || !madeEarlier(st)) continue;
+    const int fd = open(lockPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0 && errno != ENOENT) continue;
+    if (fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      close(fd);  // a build still runs there
+      continue;
+    }
+    RemoveFlatDir(folder);
+    if (fd >= 0) {
+      unlink(lockPath.c_str());
+      close(fd);
+    }
+  }
+}
+
 class Builder {
  public:
   Builder(const IndexProgress& progress, IndexBuildReport& report)
@@ -222,15 +322,24 @@ class Builder {
   void Warn(std::string_view path, std::string_view why) {
     m_report.warnings.push_back(Cp932ToUtf8(path) + ": " + std::string(why));
   }
-  void Progress() {
-    if (m_progress) m_progress(m_done, m_total);
+  // False once the caller wants the build stopped.
+  bool Progress() {
+    m_stopped = m_stopped || (m_progress && !m_progress(m_done, m_total));
+    return !m_stopped;
+  }
+  bool Stopped(std::string* error) {
+    if (m_stopped) *error = "stopped";
+    return m_stopped;
   }
 
   const IndexProgress& m_progress;
   IndexBuildReport& m_report;
   std::string m_workDir;  // ends in '/'
+  WorkFolderLock m_lock;
+  bool m_stopped = false;
   std::vector<IndexSource> m_files;
   std::vector<uint64_t> m_sizes;
+  std::vector<FileStamp> m_stamps;  // each file as it was when the build chose it
   uint64_t m_done = 0;
   uint64_t m_total = 0;
   WordTable m_words;
@@ -249,12 +358,13 @@ bool Builder::MakeWorkDir(const std::string& outDir, std::string* error) {
   const size_t slash = dir.rfind('/');
   const std::string parent =
       slash == std::string::npos ? "." : dir.substr(0, std::max<size_t>(slash, 1));
-  std::string pattern = parent + "/.wordprobe-index-XXXXXX";
-  if (!mkdtemp(pattern.data())) {
+  RemoveStaleWorkFolders(parent);
+  const std::optional<std::string> work = m_lock.Create(parent);
+  if (!work) {
     *error = SystemError("cannot create a folder in", parent);
     return false;
   }
-  m_workDir = pattern + "/";
+  m_workDir = *work + "/";
   return true;
 }
 
@@ -277,6 +387,7 @@ void Builder::ChooseFiles(const std::vector<IndexSource>& sources) {
     }
     m_files.push_back(source);
     m_sizes.push_back(static_cast<uint64_t>(st.st_size));
+    m_stamps.push_back(StampOf(st));
     m_total += static_cast<uint64_t>(st.st_size);
   }
 }
@@ -316,12 +427,17 @@ bool Builder::SpoolFile(const IndexSource& source, int16_t fileId, std::string* 
     if (reader.RawOffset() - reported >= (4u << 20)) {
       reported = reader.RawOffset();
       m_done = doneBefore + std::min(reported, m_sizes[static_cast<size_t>(fileId)]);
-      Progress();
+      if (!Progress()) return !Stopped(error);
     }
   }
   m_done = doneBefore + m_sizes[static_cast<size_t>(fileId)];
-  Progress();
-  return true;
+  struct stat st;
+  if (stat(NativePath(source.path).c_str(), &st) != 0 ||
+      StampOf(st) != m_stamps[static_cast<size_t>(fileId)]) {
+    // Its record then tells the index search that the file is newer.
+    Warn(source.path, "changed while it was indexed; build the index again");
+  }
+  return Progress() || !Stopped(error);
 }
 
 bool Builder::WriteLetter(size_t slot, std::string* error) {
@@ -388,6 +504,10 @@ bool Builder::WriteTable(std::string* error) {
   for (size_t i = 0; i < m_files.size(); ++i) {
     text += std::to_string(i) + "=" + m_files[i].path + "\n";
   }
+  text += "\n[" + std::string(kFileStampSection) + "]\n";
+  for (size_t i = 0; i < m_files.size(); ++i) {
+    text += std::to_string(i) + "=" + FormatFileStamp(m_stamps[i]) + "\n";
+  }
   FileSink file;
   std::string why;
   const std::string path = m_workDir + std::string(kSettingsName);
@@ -398,31 +518,6 @@ bool Builder::WriteTable(std::string* error) {
   }
   m_written.emplace_back(kSettingsName);
   return true;
-}
-
-// Removes a folder that holds only plain files.
-void RemoveFlatDir(const std::string& dir) {
-  if (DIR* d = opendir(dir.c_str())) {
-    while (const dirent* entry = readdir(d)) {
-      const std::string_view name = entry->d_name;
-      if (name != "." && name != "..") unlink((dir + "/" + std::string(name)).c_str());
-    }
-    closedir(d);
-  }
-  rmdir(dir.c_str());
-}
-
-// The names in a folder, or nullopt when it cannot be read.
-std::optional<std::vector<std::string>> DirNames(const std::string& dir) {
-  DIR* d = opendir(dir.c_str());
-  if (!d) return std::nullopt;
-  std::vector<std::string> names;
-  while (const dirent* entry = readdir(d)) {
-    const std::string_view name = entry->d_name;
-    if (name != "." && name != "..") names.emplace_back(name);
-  }
-  closedir(d);
-  return names;
 }
 
 bool Builder::Replace(const std::string& outDir, std::string* error) {
@@ -503,15 +598,19 @@ bool Builder::Run(const std::vector<IndexSource>& sources, const std::string& ou
     ok = SpoolFile(m_files[i], static_cast<int16_t>(i), error);
   }
   for (size_t slot = 0; slot < kLetterCount && ok; ++slot) ok = m_spools[slot].Finish(error);
-  for (size_t slot = 0; slot < kLetterCount && ok; ++slot) ok = WriteLetter(slot, error);
+  for (size_t slot = 0; slot < kLetterCount && ok; ++slot) {
+    ok = (Progress() || !Stopped(error)) && WriteLetter(slot, error);
+  }
   for (Spool& spool : m_spools) {
     if (!spool.Path().empty()) unlink(spool.Path().c_str());
   }
   ok = ok && WriteTable(error) && Replace(outDir, error);
   if (!ok) {
     RemoveFlatDir(m_workDir.substr(0, m_workDir.size() - 1));
+    m_lock.Remove();
     return false;
   }
+  m_lock.Remove();
   m_report.files = m_files.size();
   return true;
 }

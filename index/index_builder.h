@@ -1,5 +1,6 @@
 // Building a whole index: the index files of every index letter and the
-// "FileID" table of "zvqindex.ini", replacing the index of a directory at once.
+// "FileID" table of "zvqindex.ini" with the record of each file's size and time
+// (index_freshness.h), replacing the index of a directory at once.
 #pragma once
 
 #include <cstdint>
@@ -23,8 +24,9 @@ struct IndexBuildReport {
   std::vector<std::string> warnings;  // files passed over and why (UTF-8)
 };
 
-// Called now and then with the bytes of dictionary text read so far and in all.
-using IndexProgress = std::function<void(uint64_t done, uint64_t total)>;
+// Called now and then with the bytes of dictionary text read so far and in all;
+// false stops the build (the old index stays, the work folder goes).
+using IndexProgress = std::function<bool(uint64_t done, uint64_t total)>;
 
 // Indexes the sources in their order (their file numbers count from 0; a path
 // that repeats is indexed once) and replaces the index in outDir (the file
@@ -32,7 +34,10 @@ using IndexProgress = std::function<void(uint64_t done, uint64_t total)>;
 // first, so that a failure leaves the old index as it was. Postings stand in
 // file and line order; line numbers and offsets are those of the text scan's
 // pieces. Memory holds the distinct words and one index letter's postings at a
-// time; the rest waits in spool files in the fresh folder. False, with error
-// saying why (UTF-8), when the index could not be written.
+// time; the rest waits in spool files in the fresh folder. The fresh folder is
+// locked while the build runs (a lock file beside it), and fresh folders of
+// earlier builds that are no longer locked (a build killed outright) are
+// removed when the next build starts. False, with error saying why (UTF-8),
+// when the index could not be written or the build was stopped.
 bool BuildIndex(const std::vector<IndexSource>& sources, const std::string& outDir,
                 const IndexProgress& progress, IndexBuildReport* report, std::string* error);

@@ -1,9 +1,13 @@
 // Which words the index stores for a dictionary line. The choice makes an index
-// search agree with the text scan for keywords of ASCII letters and digits: a
-// whole-word occurrence of such a keyword is exactly a run of letters and digits
-// standing between characters of other classes, so every such run is stored, as
-// written and in lower case; the word tokens are stored too, so that phrases
-// (looked up by their first token) and words such as "it's" are found.
+// search agree with the text scan: a keyword that the index answers holds no
+// double-byte character and is one word token (a phrase is looked up by its
+// first token), and the scan finds it as a whole word exactly where it stands
+// between two changes of character class (TestOccurrence). So every stretch of
+// a line that begins and ends at such a change, holds no double-byte
+// character and is one token by the tokenizer's rules is stored, as written
+// and in lower case: "1,000 3.14" gives "1,000", "3.14", "000 3" and the rest,
+// "\x81\xa1it's" (■it's) gives "it's", "1108.8.3" gives "8.3". The word tokens
+// themselves are stored too, double-byte characters and all.
 #pragma once
 
 #include <cstdint>
@@ -24,8 +28,8 @@ IndexedPiece PieceForIndex(std::string_view piece, bool headOnly);
 
 class IndexWordCollector {
  public:
-  // The words stored for text, each once, in no particular order: every run of
-  // single-byte ASCII letters and digits and every word token, each as written
+  // The words stored for text, each once, in no particular order: the words a
+  // whole-word search can find (above) and every word token, each as written
   // and lower-cased when that differs. Words that begin with a double-byte
   // character, and words longer than a node can hold, are left out. The views
   // stay valid until the next call.
@@ -33,8 +37,11 @@ class IndexWordCollector {
 
  private:
   void Add(std::string_view text, size_t start, size_t length);
+  // The words of the single-byte stretch [begin, end) of text.
+  void AddMatchableWords(std::string_view text, size_t begin, size_t end);
 
   std::string m_folded;
+  std::vector<int8_t> m_classes;  // scratch for AddMatchableWords
   std::vector<std::string_view> m_words;
   std::string_view m_text;
 };

@@ -21,6 +21,20 @@ bool IsLetterByte(unsigned char c) {
 
 }  // namespace
 
+bool IsTokenSeparator(unsigned char c) {
+  return IsPunctByte(c) || IsSpaceByte(c);
+}
+
+bool JoinsToken(std::string_view text, size_t i) {
+  auto byte = [&](size_t at) {
+    return at < text.size() ? static_cast<unsigned char>(text[at]) : 0;
+  };
+  const unsigned char before = i > 0 ? byte(i - 1) : 0;
+  const bool inWord = text[i] == '\'' && IsLetterByte(before) && IsLetterByte(byte(i + 1));
+  const bool inNumber = IsDigitByte(before) && IsDigitByte(byte(i + 1));
+  return inWord || inNumber;
+}
+
 WordTokenizer::WordTokenizer(std::string_view text) : m_text(text.substr(0, text.find('\0'))) {
   if (!m_text.empty()) m_pos = 0;
 }
@@ -34,7 +48,7 @@ std::optional<std::string_view> WordTokenizer::NextWordToken() {
   auto byte = [&](size_t i) { return i < size ? static_cast<unsigned char>(m_text[i]) : 0; };
 
   size_t start = *m_pos;
-  while (start < size && (IsPunctByte(byte(start)) || IsSpaceByte(byte(start)))) ++start;
+  while (start < size && IsTokenSeparator(byte(start))) ++start;
   if (start == size) {
     m_pos.reset();
     return std::nullopt;
@@ -47,12 +61,8 @@ std::optional<std::string_view> WordTokenizer::NextWordToken() {
       i += 2;  // a lead byte at the very end pairs with the terminating zero byte
       continue;
     }
-    if (IsPunctByte(c) || IsSpaceByte(c)) {
-      // i > start here: the token never begins with such a byte.
-      const bool inWord = c == '\'' && IsLetterByte(byte(i - 1)) && IsLetterByte(byte(i + 1));
-      const bool inNumber = IsDigitByte(byte(i - 1)) && IsDigitByte(byte(i + 1));
-      if (!inWord && !inNumber) break;
-    }
+    // i > start here: the token never begins with a separator.
+    if (IsTokenSeparator(c) && !JoinsToken(m_text, i)) break;
     ++i;
   }
   if (i >= size) {

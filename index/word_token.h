@@ -11,6 +11,12 @@
 // apostrophe between two letters ("it's") and a punctuation or blank between
 // two digits ("3.14", "1,000") stay inside it; double-byte characters belong to
 // the token whole. The text ends at its first zero byte.
+// Whether a byte is single-byte punctuation or white space, which tokens end at.
+bool IsTokenSeparator(unsigned char c);
+// Whether the separator at text[i] stays inside a token: an apostrophe between
+// two letters, or any separator between two digits.
+bool JoinsToken(std::string_view text, size_t i);
+
 class WordTokenizer {
  public:
   explicit WordTokenizer(std::string_view text);

@@ -13,26 +13,39 @@
 
 namespace {
 
-// Plain `*` / `?` matching without backtracking deeper than the last star, so the
-// work stays bounded by the product of the two lengths.
+// Bytes of the character that begins at i: two for a lead byte with a byte
+// after it, else one.
+size_t CharacterLength(std::string_view text, size_t i) {
+  return IsLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? 2 : 1;
+}
+
+// `*` / `?` matching by characters, so that `?` takes a double-byte character
+// whole and no `*` ends inside one; no backtracking deeper than the last star,
+// so the work stays bounded by the product of the two lengths.
 bool MatchFolded(std::string_view pattern, std::string_view name) {
   size_t p = 0;
   size_t n = 0;
   size_t starP = std::string_view::npos;
   size_t starN = 0;
   while (n < name.size()) {
-    if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == name[n])) {
-      ++p;
-      ++n;
-    } else if (p < pattern.size() && pattern[p] == '*') {
+    const size_t nameChar = CharacterLength(name, n);
+    if (p < pattern.size() && pattern[p] == '*') {
       starP = p++;
       starN = n;
-    } else if (starP != std::string_view::npos) {
-      p = starP + 1;
-      n = ++starN;
-    } else {
-      return false;
+      continue;
     }
+    if (p < pattern.size()) {
+      const size_t patternChar = CharacterLength(pattern, p);
+      if (pattern[p] == '?' || pattern.substr(p, patternChar) == name.substr(n, nameChar)) {
+        p += pattern[p] == '?' ? 1 : patternChar;
+        n += nameChar;
+        continue;
+      }
+    }
+    if (starP == std::string_view::npos) return false;
+    p = starP + 1;
+    starN += CharacterLength(name, starN);
+    n = starN;
   }
   while (p < pattern.size() && pattern[p] == '*') ++p;
   return p == pattern.size();

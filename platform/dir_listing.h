@@ -6,7 +6,8 @@
 #include <string_view>
 #include <vector>
 
-// `*` matches any run, `?` one byte, letters compare without regard to ASCII
+// `*` matches any run of characters, `?` one character (a double-byte one
+// whole), letters compare without regard to ASCII
 // case (double-byte characters compare whole), and a trailing ".*" also matches
 // a name without that extension, so "*.*" matches every name (also names
 // without a dot) and "NARU5*.*" matches "NARU5A".

@@ -2,89 +2,51 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <unordered_set>
+#include <thread>
 
 #include "platform/atomic_file.h"
-#include "platform/cp932.h"
 #include "platform/number_text.h"
+
+// When is the cached text still the file? A write by this program replaces the
+// file, and a write by another program either does the same or rewrites it in
+// place; either way the device and inode, the size or the modification time
+// change, so the text is read again exactly when one of them differs, however
+// young or however far in the future the file's time is. The one change this
+// cannot see is a rewrite in place, keeping the size, within the same tick of
+// the file-time clock as the version read (or a replacement that also gets the
+// inode number of that version back). Linux keeps file times in nanoseconds and
+// stamps a change that follows a look at the file with a fresh fine-grained
+// time on current kernels, so such a rewrite would have to land within
+// microseconds of the read; this program's own writers rule it out altogether
+// (each gives the new file a later time than the one it replaces).
 
 namespace {
 
-// A read older than this tells every later write by its time; a younger one may
-// share its time stamp with the next write (file times move in coarse steps, and
-// an inode number freed by one replacement may come back with the next).
-constexpr time_t kRacySeconds = 2;
+constexpr int kReadAttempts = 5;    // reads of a file that changes while it is read
+constexpr int kWriteAttempts = 10;  // changes redone on a file that another program rewrote
+// How long a write waits for another writer of this program: far longer than
+// any write takes, short enough that a stopped program cannot hang this one.
+constexpr auto kLockPatience = std::chrono::seconds(10);
+constexpr auto kLockPollMax = std::chrono::milliseconds(5);
+// A pause before a change is made again, for the other program to finish.
+constexpr auto kRetryPause = std::chrono::milliseconds(10);
 
-bool IsBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
-}
-
-// Blanks are below 0x40, so they are never the second byte of a character.
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-  return s;
-}
-
-std::string_view WithoutLineEnd(std::string_view raw) {
-  if (!raw.empty() && raw.back() == '\n') raw.remove_suffix(1);
-  if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
-  return raw;
-}
-
-bool HasLineEnd(std::string_view raw) {
-  return !raw.empty() && raw.back() == '\n';
-}
-
-bool IsBlankLine(std::string_view raw) {
-  return Trim(WithoutLineEnd(raw)).empty();
-}
-
-// Position of the first single-byte c in text (trail bytes that equal c do not
-// count), or npos.
-size_t FindSingleByte(std::string_view text, char c) {
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == c) return i;
-    if (IsLeadByte(static_cast<unsigned char>(text[i]))) ++i;
-  }
-  return std::string_view::npos;
-}
-
-bool HoldsLineBreakOrZero(std::string_view s) {
-  return s.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
-}
-
-bool IsStorableSection(std::string_view section) {
-  // The closing bracket must stand as a character of its own: after a name that
-  // ends in a lead byte it would be read as that character's second byte.
-  const std::string header = std::string(section) + "]";
-  return !HoldsLineBreakOrZero(section) && FindSingleByte(header, ']') == section.size();
-}
-
-bool IsStorableKey(std::string_view key) {
-  return !key.empty() && key.front() != '[' && key.front() != ';' && !HoldsLineBreakOrZero(key) &&
-         key.find('=') == std::string_view::npos;
-}
+const std::string kTooLarge = "the settings file would grow beyond 16 MiB";
+const std::string kIsTooLarge = "the settings file is larger than 16 MiB";
 
 // The old profile functions took C strings: the text ends at a zero byte.
 std::string_view UpToZero(std::string_view s) {
   return s.substr(0, s.find('\0'));
-}
-
-bool IsRacy(const timespec& mtime) {
-  timespec now{};
-  clock_gettime(CLOCK_REALTIME, &now);
-  return now.tv_sec - mtime.tv_sec < kRacySeconds;
-}
-
-bool SameTime(const timespec& a, const timespec& b) {
-  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
 // Creates dir and its missing parents (owner-only, like other per-user
@@ -100,16 +62,67 @@ bool MakeDirectories(const std::string& dir) {
   }
 }
 
-// The file a write replaces: the target of a symbolic link, so that the link stays.
-std::string ReplacedFile(const std::string& path) {
-  struct stat st;
-  if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-  char* resolved = realpath(path.c_str(), nullptr);
-  if (resolved == nullptr) return path;
-  std::string target = resolved;
-  free(resolved);
-  return target;
+bool MakeFolderOf(const std::string& file) {
+  const size_t slash = file.rfind('/');
+  return slash == std::string::npos || MakeDirectories(file.substr(0, slash + 1));
 }
+
+bool TimeAfter(const timespec& a, const timespec& b) {
+  return a.tv_sec != b.tv_sec ? a.tv_sec > b.tv_sec : a.tv_nsec > b.tv_nsec;
+}
+
+// Gives the new file (still open) a later modification time than the version it
+// replaces, should the clock not have moved on since; a version dated ahead of
+// the clock does not drag the new file's time along.
+void KeepTimeMovingOn(int fd, const timespec& previous) {
+  struct stat st;
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  if (fstat(fd, &st) != 0 || TimeAfter(st.st_mtim, previous) || previous.tv_sec > now.tv_sec + 1) {
+    return;
+  }
+  timespec later = previous;
+  if (++later.tv_nsec == 1000000000) {
+    later.tv_nsec = 0;
+    ++later.tv_sec;
+  }
+  const timespec times[2] = {{0, UTIME_OMIT}, later};
+  futimens(fd, times);
+}
+
+// The lock that this program's writers of one settings file take in turn: an
+// exclusive flock on a hidden file beside it, held while the file is read,
+// changed and replaced. The lock file stays; it is empty.
+class WriteLock {
+ public:
+  ~WriteLock() {
+    if (m_fd >= 0) close(m_fd);  // closing releases the lock
+  }
+  bool Take(const std::string& target, std::string* why) {
+    const size_t slash = target.rfind('/');
+    const std::string path = target.substr(0, slash + 1) + "." + target.substr(slash + 1) + ".lock";
+    m_fd = open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0600);
+    if (m_fd < 0) {
+      *why = "cannot open the lock file " + path + ": " + std::strerror(errno);
+      return false;
+    }
+    const auto giveUp = std::chrono::steady_clock::now() + kLockPatience;
+    std::chrono::microseconds pause(50);  // a write takes milliseconds: look soon, then less often
+    while (flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+      if (errno == EINTR) continue;
+      if (errno != EWOULDBLOCK || std::chrono::steady_clock::now() >= giveUp) {
+        *why = "another program keeps the settings file locked (" + path + ")";
+        return false;
+      }
+      std::this_thread::sleep_for(pause);
+      pause = std::min<std::chrono::microseconds>(pause * 2, kLockPollMax);
+    }
+    return true;
+  }
+
+ private:
+  int m_fd = -1;
+};
 
 }  // namespace
 
@@ -131,184 +144,125 @@ std::string ProfileFile::DefaultPath() {
   return base + "/WordProbe/NARUDIC.INI";
 }
 
-ProfileFile::Line ProfileFile::ParseLine(std::string raw) {
-  Line line;
-  const std::string_view text = Trim(WithoutLineEnd(raw));
-  if (!text.empty() && text.front() == '[') {
-    const size_t close = FindSingleByte(text.substr(1), ']');
-    if (close != std::string_view::npos) {
-      line.kind = LineKind::kSection;
-      line.foldedName = AnsiLower(Trim(text.substr(1, close)));
+ProfileFile::Snapshot ProfileFile::ReadSnapshot(const std::string& path) {
+  Snapshot snap;
+  const auto identityOf = [](const struct stat& st) {
+    return Identity{st.st_dev, st.st_ino, st.st_size, st.st_mtim};
+  };
+  for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
+    snap = Snapshot{};
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+      // A missing file is created by the first write; any other failure may
+      // hide a file that a write must not replace blindly.
+      if (errno != ENOENT) {
+        snap.state = State::kUnreadable;
+        snap.error = std::strerror(errno);
+      }
+      return snap;
     }
-  } else if (!text.empty() && text.front() == ';') {
-    line.kind = LineKind::kComment;
-  } else if (!text.empty()) {
-    const size_t eq = text.find('=');
-    const std::string_view key = Trim(text.substr(0, eq));
-    if (eq != std::string_view::npos && !key.empty()) {
-      line.kind = LineKind::kKey;
-      line.name = key;
-      line.foldedName = AnsiLower(key);
-      line.value = Trim(text.substr(eq + 1));
+    struct stat before;
+    struct stat after;
+    const bool statted = fstat(fd, &before) == 0;
+    if (!statted || !S_ISREG(before.st_mode)) {
+      snap.state = State::kUnreadable;
+      snap.error = std::strerror(!statted ? errno : S_ISDIR(before.st_mode) ? EISDIR : EINVAL);
+      close(fd);
+      return snap;
     }
+    snap.identity = identityOf(before);
+    snap.state = State::kRead;
+    if (static_cast<uint64_t>(before.st_size) > kMaxFileBytes) {
+      close(fd);
+      snap.state = State::kOverLimit;
+      return snap;
+    }
+    char block[65536];
+    for (;;) {
+      const ssize_t n = read(fd, block, sizeof block);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        snap.state = State::kUnreadable;
+        snap.error = std::strerror(errno);
+        break;
+      }
+      if (n == 0) break;
+      if (snap.bytes.size() + static_cast<size_t>(n) > kMaxFileBytes) {
+        snap.state = State::kOverLimit;  // it grew while it was read
+        snap.bytes.clear();
+        break;
+      }
+      snap.bytes.append(block, static_cast<size_t>(n));
+    }
+    const bool steady = fstat(fd, &after) == 0 && identityOf(after) == snap.identity;
+    close(fd);
+    if (snap.state != State::kRead) return snap;
+    // A program rewriting the file in place shows a part of it for a moment:
+    // only a read during which nothing moved, of every byte, is the file.
+    if (steady && snap.bytes.size() == static_cast<size_t>(after.st_size)) return snap;
   }
-  line.raw = std::move(raw);
-  return line;
+  snap = Snapshot{};
+  snap.state = State::kUnreadable;
+  snap.error = "the settings file kept changing while it was read";
+  return snap;
 }
 
 void ProfileFile::Refresh() {
   struct stat st;
-  if (stat(m_path.c_str(), &st) != 0) {
-    const int err = errno;
-    m_lines.clear();
-    m_crlf = false;
-    m_loaded = false;
-    // A missing file is created by the first write; any other failure may hide
-    // a file that a write must not replace blindly.
-    m_writable = err == ENOENT;
-    m_readError = m_writable ? std::string() : std::strerror(err);
+  const bool statted = stat(m_path.c_str(), &st) == 0;
+  if (!statted && errno == ENOENT) {
+    m_state = State::kMissing;
+    m_text = ProfileText();
+    m_cached = false;
     return;
   }
-  if (m_loaded && !m_racy && st.st_dev == m_dev && st.st_ino == m_ino && st.st_size == m_size &&
-      SameTime(st.st_mtim, m_mtime)) {
+  if (statted && m_cached && Identity{st.st_dev, st.st_ino, st.st_size, st.st_mtim} == m_identity)
     return;
-  }
-  m_lines.clear();
-  m_crlf = false;
-  m_loaded = false;
-  m_writable = false;
-  const int fd = open(m_path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) {
-    m_readError = std::strerror(errno);
-    return;
-  }
-  Load(fd);
-  close(fd);
+  Snapshot snap = ReadSnapshot(m_path);
+  m_state = snap.state;
+  m_identity = snap.identity;
+  m_text = ProfileText(std::move(snap.bytes));
+  // Failures are looked at again next time: a folder's rights may change
+  // without the file's time.
+  m_cached = m_state == State::kRead || m_state == State::kOverLimit;
 }
 
-// Reads and parses the open file; on success the cache stands for it.
-void ProfileFile::Load(int fd) {
-  struct stat st;
-  if (fstat(fd, &st) != 0) {
-    m_readError = std::strerror(errno);
-    return;
-  }
-  if (!S_ISREG(st.st_mode)) {
-    m_readError = std::strerror(S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
-    return;
-  }
-  std::string bytes;
-  char block[16384];
-  for (;;) {
-    const ssize_t n = read(fd, block, sizeof block);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      m_readError = std::strerror(errno);
-      return;
-    }
-    if (n == 0) break;
-    if (bytes.size() + static_cast<size_t>(n) > kMaxFileBytes) {
-      m_readError = std::strerror(EFBIG);
-      return;
-    }
-    bytes.append(block, static_cast<size_t>(n));
-  }
-  for (size_t start = 0; start < bytes.size();) {
-    const size_t lf = bytes.find('\n', start);
-    const size_t end = lf == std::string::npos ? bytes.size() : lf + 1;
-    m_lines.push_back(ParseLine(bytes.substr(start, end - start)));
-    start = end;
-  }
-  const size_t firstLf = bytes.find('\n');
-  m_crlf = firstLf != std::string::npos && firstLf > 0 && bytes[firstLf - 1] == '\r';
-  m_dev = st.st_dev;
-  m_ino = st.st_ino;
-  m_size = st.st_size;
-  m_mtime = st.st_mtim;
-  m_racy = IsRacy(st.st_mtim);
-  m_loaded = true;
-  m_writable = true;
-  m_readError.clear();
-}
-
-size_t ProfileFile::FindSection(const std::vector<Line>& lines, std::string_view section) {
-  const std::string folded = AnsiLower(Trim(section));
-  for (size_t i = 0; i < lines.size(); ++i) {
-    if (lines[i].kind == LineKind::kSection && lines[i].foldedName == folded) return i;
-  }
-  return std::string::npos;
-}
-
-size_t ProfileFile::SectionEnd(const std::vector<Line>& lines, size_t header) {
-  size_t i = header + 1;
-  while (i < lines.size() && lines[i].kind != LineKind::kSection) ++i;
-  return i;
-}
-
-size_t ProfileFile::EndOfSectionText(const std::vector<Line>& lines, size_t header) {
-  const auto skipBack = [&](size_t i, auto skipped) {
-    while (i > header + 1 && skipped(lines[i - 1])) --i;
-    return i;
-  };
-  const auto blank = [](const Line& line) { return IsBlankLine(line.raw); };
-  const auto comment = [](const Line& line) { return line.kind == LineKind::kComment; };
-  const size_t text = skipBack(SectionEnd(lines, header), blank);
-  // Comments after a blank line at the end of a section describe what follows.
-  const size_t comments = skipBack(text, comment);
-  if (comments < text && comments > header + 1 && blank(lines[comments - 1])) {
-    return skipBack(comments, blank);
-  }
-  return text;
-}
-
-size_t ProfileFile::FindKey(const std::vector<Line>& lines, std::string_view section,
-                            std::string_view key) {
-  const size_t header = FindSection(lines, section);
-  if (header == std::string::npos) return std::string::npos;
-  const std::string folded = AnsiLower(Trim(key));
-  const size_t end = SectionEnd(lines, header);
-  for (size_t i = header + 1; i < end; ++i) {
-    if (lines[i].kind == LineKind::kKey && lines[i].foldedName == folded) return i;
-  }
-  return std::string::npos;
-}
-
-const ProfileFile::Line* ProfileFile::Lookup(std::string_view section, std::string_view key) {
+std::optional<std::string_view> ProfileFile::Lookup(std::string_view section,
+                                                    std::string_view key) {
   Refresh();
-  const size_t i = FindKey(m_lines, section, key);
-  return i == std::string::npos ? nullptr : &m_lines[i];
+  return m_text.Value(section, key);
 }
 
 int ProfileFile::GetInt(std::string_view section, std::string_view key, int def) {
-  const Line* line = Lookup(section, key);
-  return line == nullptr ? def : ParseDecimal(UpToZero(line->value));
+  const std::optional<std::string_view> value = Lookup(section, key);
+  return value ? ParseDecimal(UpToZero(*value)) : def;
 }
 
 std::string ProfileFile::GetString(std::string_view section, std::string_view key,
                                    std::string_view def) {
-  const Line* line = Lookup(section, key);
-  if (line == nullptr) return std::string(def);
-  return std::string(UpToZero(line->value).substr(0, kMaxValueBytes));
+  const std::optional<std::string_view> value = Lookup(section, key);
+  if (!value) return std::string(def);
+  return std::string(UpToZero(*value).substr(0, kMaxValueBytes));
 }
 
 bool ProfileFile::HasKey(std::string_view section, std::string_view key) {
-  return Lookup(section, key) != nullptr;
+  return Lookup(section, key).has_value();
 }
 
 std::vector<std::string> ProfileFile::Keys(std::string_view section) {
   Refresh();
-  std::vector<std::string> keys;
-  const size_t header = FindSection(m_lines, section);
-  if (header == std::string::npos) return keys;
-  const size_t end = SectionEnd(m_lines, header);
-  std::unordered_set<std::string_view> seen;
-  for (size_t i = header + 1; i < end; ++i) {
-    // A repeated key is listed once: only its first line is ever read.
-    if (m_lines[i].kind == LineKind::kKey && seen.insert(m_lines[i].foldedName).second) {
-      keys.push_back(m_lines[i].name);
-    }
-  }
-  return keys;
+  return m_text.Keys(section);
+}
+
+bool ProfileFile::MakeFolder() {
+  std::string ignored;
+  const std::string target = ReplacedPath(m_path, &ignored);
+  return !target.empty() && MakeFolderOf(target);
+}
+
+bool ProfileFile::IsOverLimit() {
+  Refresh();
+  return m_state == State::kOverLimit;
 }
 
 bool ProfileFile::WriteInt(std::string_view section, std::string_view key, int value) {
@@ -321,71 +275,99 @@ bool ProfileFile::WriteString(std::string_view section, std::string_view key,
   return WriteStrings({&entry, 1});
 }
 
-bool ProfileFile::WriteStrings(std::span<const Entry> entries) {
-  m_lastError.clear();
-  Refresh();
-  if (!m_writable) {
-    m_lastError = m_readError;
+namespace {
+
+// Whether some process has the open file open for writing, asked by trying for
+// a read lease, which the kernel grants only when nobody has. False where no
+// lease is to be had (another user's file, a file system without leases).
+bool BeingWrittenElsewhere(int fd) {
+  // A lease broken while held is signalled; SIGURG is ignored unless a program
+  // asks for it, where the usual SIGIO would end the program.
+  if (fcntl(fd, F_SETSIG, SIGURG) != 0) return false;
+  if (fcntl(fd, F_SETLEASE, F_RDLCK) == 0) {
+    fcntl(fd, F_SETLEASE, F_UNLCK);
     return false;
   }
-  // The cache is changed in place and read again after the write, failed or not.
-  for (const Entry& entry : entries) {
-    if (!Apply(entry.section, entry.key, entry.value)) {
-      m_loaded = false;
-      return Fail(EINVAL);
-    }
-  }
-  return Store(m_lines);
+  return errno == EAGAIN;
 }
 
-bool ProfileFile::Apply(std::string_view section, std::string_view key, std::string_view value) {
-  section = Trim(section);
-  key = Trim(key);
-  if (!IsStorableSection(section) || !IsStorableKey(key)) return false;
-  value = value.substr(0, value.find_first_of(std::string_view("\r\n\0", 3)));
+}  // namespace
 
-  std::vector<Line>& lines = m_lines;
-  const std::string lineEnd = m_crlf ? "\r\n" : "\n";
-  const size_t existing = FindKey(lines, section, key);
-  if (existing != std::string::npos) {
-    Line& line = lines[existing];
-    const std::string end = line.raw.substr(WithoutLineEnd(line.raw).size());
-    line = ParseLine(line.name + "=" + std::string(value) + end);
-    return true;
+// Still the version read, and not in the middle of a rewrite in place (which a
+// program may pause between emptying the file and writing it anew).
+bool ProfileFile::IsUnchanged(const std::string& path, const Snapshot& read) {
+  if (read.state == State::kMissing) {
+    struct stat st;
+    return stat(path.c_str(), &st) != 0 && errno == ENOENT;
   }
-
-  const std::string keyLine = std::string(key) + "=" + std::string(value) + lineEnd;
-  size_t insertAt = lines.size();
-  const size_t header = FindSection(lines, section);
-  if (header != std::string::npos) insertAt = EndOfSectionText(lines, header);
-  // A line without a line end can only be the file's last; it gets one before
-  // anything follows it.
-  if (insertAt > 0 && !HasLineEnd(lines[insertAt - 1].raw)) lines[insertAt - 1].raw += lineEnd;
-  std::vector<Line> added;
-  if (header == std::string::npos) {
-    if (!lines.empty() && !IsBlankLine(lines.back().raw)) added.push_back(ParseLine(lineEnd));
-    added.push_back(ParseLine("[" + std::string(section) + "]" + lineEnd));
-  }
-  added.push_back(ParseLine(keyLine));
-  lines.insert(lines.begin() + static_cast<ptrdiff_t>(insertAt), added.begin(), added.end());
-  return true;
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return false;
+  struct stat st;
+  const bool same = fstat(fd, &st) == 0 &&
+                    Identity{st.st_dev, st.st_ino, st.st_size, st.st_mtim} == read.identity &&
+                    !BeingWrittenElsewhere(fd);
+  close(fd);
+  return same;
 }
 
-bool ProfileFile::Fail(int err) {
-  m_lastError = std::strerror(err);
+bool ProfileFile::Fail(std::string why) {
+  m_lastError = std::move(why);
   return false;
 }
 
-// Replaces the file with the lines; the next access reads it back, which also
-// picks up its new identity (or the old file after a failure).
-bool ProfileFile::Store(const std::vector<Line>& lines) {
-  m_loaded = false;
-  const std::string target = ReplacedFile(m_path);
-  const size_t slash = target.rfind('/');
-  if (slash != std::string::npos && !MakeDirectories(target.substr(0, slash + 1))) {
-    return Fail(errno);
+// Read, change and replace under the lock, the read always from the file itself:
+// the cache may be older than a write by another copy of the program. Before the
+// rename the file must still be the version read; a program that does not take
+// the lock may have rewritten it meanwhile, and then the change is made again
+// on what it holds now.
+bool ProfileFile::WriteStrings(std::span<const Entry> entries) {
+  m_lastError.clear();
+  std::string error;
+  const std::string target = ReplacedPath(m_path, &error);
+  if (target.empty()) return Fail(error);
+  if (!MakeFolderOf(target)) return Fail(std::strerror(errno));
+  WriteLock lock;
+  if (!lock.Take(target, &error)) return Fail(error);
+
+  for (int attempt = 0; attempt < kWriteAttempts; ++attempt) {
+    Snapshot snap = ReadSnapshot(target);
+
+    if (snap.state == State::kUnreadable) return Fail(snap.error);
+    if (snap.state == State::kOverLimit) return Fail(kIsTooLarge);
+    ProfileText text(std::move(snap.bytes));
+    for (const Entry& entry : entries) {
+      switch (text.Set(entry.section, entry.key, entry.value)) {
+        case ProfileText::SetResult::kSet:
+          break;
+        case ProfileText::SetResult::kBadName:
+          return Fail(std::strerror(EINVAL));
+        case ProfileText::SetResult::kTooLarge:
+          return Fail(kTooLarge);
+      }
+    }
+    Identity written;
+    bool changed = false;
+    const auto stillTheVersionRead = [&](int fd, std::string* why) {
+      if (snap.state == State::kRead) KeepTimeMovingOn(fd, snap.identity.mtime);
+      struct stat st;
+      changed = !IsUnchanged(target, snap);
+      if (changed || fstat(fd, &st) != 0) {
+        *why = changed ? "the settings file changed while it was written" : std::strerror(errno);
+        return false;
+      }
+      written = Identity{st.st_dev, st.st_ino, st.st_size, st.st_mtim};
+      return true;
+    };
+    if (WriteFileAtomically(target, text.Bytes(), &error, stillTheVersionRead)) {
+      // What was written is the file now: the cache takes it as it stands.
+      m_text = std::move(text);
+      m_state = State::kRead;
+      m_identity = written;
+      m_cached = true;
+      return true;
+    }
+    if (!changed) return Fail(error);
+    std::this_thread::sleep_for(kRetryPause);
   }
-  std::string bytes;
-  for (const Line& line : lines) bytes += line.raw;
-  return WriteFileAtomically(target, bytes, &m_lastError);
+  return Fail("the settings file kept changing while it was written");
 }

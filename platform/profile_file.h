@@ -2,19 +2,25 @@
 // code page 932. Section and key names compare without regard to ASCII case
 // (double-byte characters are compared whole). String values read back cut at
 // 259 bytes. Every write replaces the file atomically and keeps all other lines,
-// comments and their order; an existing file keeps its line ends, a new one uses
+// comments and their order; writers of this program take turns (a lock file
+// beside the settings file) and each redoes its change on what the file holds
+// at that moment, so no write undoes another; an existing file keeps its line ends, a new one uses
 // LF. Lines beginning with ';' are comments; a line that is neither a section,
 // a key=value line nor a comment is kept and otherwise ignored. Where a section or
 // a key occurs twice, the first one is read and written.
 #pragma once
 
 #include <sys/types.h>
+
 #include <cstdint>
 #include <ctime>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/profile_text.h"
 
 class ProfileFile {
  public:
@@ -29,6 +35,9 @@ class ProfileFile {
   static std::string DefaultPath();
 
   const std::string& Path() const { return m_path; }
+  // Creates the folder that the file is written in (and its missing parents,
+  // owner-only) when it is not there; false when it cannot be made.
+  bool MakeFolder();
 
   // The value read as a decimal integer (blanks, optional sign, leading digits;
   // 0 when it does not begin with a number); def when the key is absent.
@@ -61,50 +70,46 @@ class ProfileFile {
   };
   bool WriteStrings(std::span<const Entry> entries);
 
-  // Why the last failed write failed (strerror text), empty after a success.
+  // Why the last failed write failed (a short English text), empty after a success.
   const std::string& LastError() const { return m_lastError; }
 
-  // A larger file is not read (its keys read as absent) and never replaced.
-  static constexpr size_t kMaxFileBytes = 16 * 1024 * 1024;
+  // A larger file is not read (its keys read as absent) and never replaced, and
+  // no write makes the file larger.
+  static constexpr size_t kMaxFileBytes = ProfileText::kMaxBytes;
+  // True when the file is there but larger than kMaxFileBytes, so that a caller
+  // can say why every setting reads as absent. Looks at the file as a read does.
+  bool IsOverLimit();
 
  private:
-  enum class LineKind { kOther, kComment, kSection, kKey };
-  struct Line {
-    std::string raw;  // the line as stored, with its line end (none on a last line)
-    LineKind kind = LineKind::kOther;
-    std::string foldedName;  // section or key name, trimmed, letters lower-cased
-    std::string name;        // key name as stored, trimmed
-    std::string value;       // key value, trimmed
+  // What tells one version of the file from the next.
+  struct Identity {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = -1;
+    timespec mtime{};
+    bool operator==(const Identity& o) const {
+      return dev == o.dev && ino == o.ino && size == o.size && mtime.tv_sec == o.mtime.tv_sec &&
+             mtime.tv_nsec == o.mtime.tv_nsec;
+    }
   };
-  static Line ParseLine(std::string raw);
-  // Indexes into lines, npos when absent: the first section of that name, the
-  // line after its last line, the first key of that name in it.
-  static size_t FindSection(const std::vector<Line>& lines, std::string_view section);
-  static size_t SectionEnd(const std::vector<Line>& lines, size_t header);
-  // Where a new key of the section goes: after its last line that is not blank,
-  // before a closing block of comments that a blank line sets apart.
-  static size_t EndOfSectionText(const std::vector<Line>& lines, size_t header);
-  static size_t FindKey(const std::vector<Line>& lines, std::string_view section,
-                        std::string_view key);
+  enum class State { kMissing, kRead, kOverLimit, kUnreadable };
+  struct Snapshot {
+    State state = State::kMissing;
+    Identity identity;
+    std::string bytes;
+    std::string error;  // why it is unreadable
+  };
+  static Snapshot ReadSnapshot(const std::string& path);
+  static bool IsUnchanged(const std::string& path, const Snapshot& read);
 
-  void Refresh();  // re-reads the file when its identity, size or time changed
-  void Load(int fd);
-  const Line* Lookup(std::string_view section, std::string_view key);
-  // Puts one key into m_lines; false for a name that could not be read back.
-  bool Apply(std::string_view section, std::string_view key, std::string_view value);
-  bool Store(const std::vector<Line>& lines);
-  bool Fail(int err);
+  void Refresh();  // reads the file again when its identity changed
+  std::optional<std::string_view> Lookup(std::string_view section, std::string_view key);
+  bool Fail(std::string why);
 
   std::string m_path;
-  std::vector<Line> m_lines;
-  bool m_crlf = false;      // the file's first line end is CR LF
-  bool m_loaded = false;    // m_lines stands for the file with the identity below
-  bool m_racy = false;      // written too recently for its time to tell a later write
-  bool m_writable = true;   // false while the file exists but cannot be read whole
-  std::string m_readError;  // why it cannot be read
-  dev_t m_dev = 0;
-  ino_t m_ino = 0;
-  off_t m_size = -1;
-  timespec m_mtime{};
+  ProfileText m_text;  // the file's text when m_state is kRead
+  State m_state = State::kMissing;
+  bool m_cached = false;  // m_state and m_text stand for the file with m_identity
+  Identity m_identity;
   std::string m_lastError;
 };

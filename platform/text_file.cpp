@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "platform/dir_listing.h"
+#include "platform/file_kind.h"
 
 namespace {
 
@@ -22,11 +23,20 @@ bool EndsPlainRun(char c) {
 }  // namespace
 
 int OpenRegularFileForReading(std::string_view cp932Path) {
+  return OpenRegularNativeFile(NativePath(cp932Path));
+}
+
+int OpenRegularNativeFile(const std::string& nativePath, std::string* why) {
   // O_NONBLOCK keeps the open of a FIFO from waiting for a writer.
-  const int fd = open(NativePath(cp932Path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return -1;
+  const int fd = open(nativePath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    if (why) *why = std::strerror(errno);
+    return -1;
+  }
   struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  const bool statted = fstat(fd, &st) == 0;
+  if (!statted || !S_ISREG(st.st_mode)) {
+    if (why) *why = statted ? NotARegularFile(st.st_mode) : std::strerror(errno);
     close(fd);
     return -1;
   }

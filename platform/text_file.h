@@ -12,6 +12,9 @@
 // file: the file descriptor (close-on-exec, advised for reading straight
 // through), or -1. A directory, FIFO or device is refused without blocking.
 int OpenRegularFileForReading(std::string_view cp932Path);
+// The same for a path as the file system names it (UTF-8); why, when given,
+// says why the file cannot be opened.
+int OpenRegularNativeFile(const std::string& nativePath, std::string* why = nullptr);
 
 class TextModeReader {
  public:

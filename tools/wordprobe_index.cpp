@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -25,6 +26,7 @@ constexpr std::string_view kProgram = "wordprobe-index";
 constexpr int kExitOk = 0;
 constexpr int kExitError = 1;
 constexpr int kExitUsage = 2;
+constexpr int kExitIncomplete = 2;  // built, but some files or lines could not be indexed
 
 constexpr std::string_view kUsage =
     "Usage: wordprobe-index [--settings FILE] [--out DIR] [FILE ...]\n"
@@ -38,7 +40,30 @@ constexpr std::string_view kUsage =
     "  --help, --version\n"
     "\n"
     "Given files are indexed as dictionaries: by the part of each line before its\n"
-    "first \" : \". Exit status: 0 built, 1 error, 2 wrong usage.\n";
+    "first \" : \". Exit status: 0 built, 1 error, 2 wrong usage or built without\n"
+    "some files or lines (one line about each on standard error).\n";
+
+// The signal that asked the build to stop, 0 while none has.
+volatile sig_atomic_t g_stopSignal = 0;
+
+void OnStopSignal(int signal) {
+  g_stopSignal = signal;
+}
+
+// Ctrl-C, a closed terminal and a plain kill stop the build at its next step,
+// so that it removes its work folder; the program then ends by that signal.
+void CatchStopSignals() {
+  struct sigaction action {};
+  action.sa_handler = OnStopSignal;
+  sigemptyset(&action.sa_mask);
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+}
+
+void EndByStopSignal() {
+  const int signal = g_stopSignal;
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
+}
 
 void Say(std::string_view text) {
   std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(kProgram.size()), kProgram.data(),
@@ -134,6 +159,11 @@ int Run(int argc, char** argv) {
   if (!o) return exitCode;
 
   ProfileFile profile(o->settings.value_or(ProfileFile::DefaultPath()));
+  // Its settings read as absent then: say why rather than that nothing is set.
+  if ((!o->out || o->files.empty()) && profile.IsOverLimit()) {
+    Say("the settings file is larger than 16 MiB and cannot be read: " + profile.Path());
+    return kExitError;
+  }
   std::string outDir;
   if (o->out) {
     outDir = *o->out;
@@ -161,10 +191,16 @@ int Run(int argc, char** argv) {
   ProgressLine progress;
   IndexBuildReport report;
   std::string error;
+  CatchStopSignals();
   const bool built = BuildIndex(
-      sources, outDir, [&](uint64_t done, uint64_t total) { progress.Show(done, total); }, &report,
-      &error);
+      sources, outDir,
+      [&](uint64_t done, uint64_t total) {
+        progress.Show(done, total);
+        return g_stopSignal == 0;
+      },
+      &report, &error);
   progress.Clear();
+  if (g_stopSignal != 0 && !built) EndByStopSignal();
   for (const std::string& warning : report.warnings) Say(warning);
   if (!built) {
     Say(error);
@@ -173,7 +209,7 @@ int Run(int argc, char** argv) {
   std::fprintf(stderr, "%s: %zu files, %zu words, %llu postings indexed into %s\n", kProgram.data(),
                report.files, report.words, static_cast<unsigned long long>(report.postings),
                outDir.c_str());
-  return kExitOk;
+  return report.warnings.empty() ? kExitOk : kExitIncomplete;
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Results documents in the desktop program: saving, the save prompt, closing
 // while a search runs, the recent-file list and several windows on one
 // document.
+#include <sys/stat.h>
+
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -52,6 +54,7 @@ class DocumentTest : public QObject {
   void closingAsksToSaveModifiedResults();
   void closingIsIgnoredWhileBusy();
   void recentFileOpensAnEmptyDocument();
+  void recentFileThatIsGoneIsDropped_data();
   void recentFileThatIsGoneIsDropped();
   void recentFileListIsStoredAtExit();
 };
@@ -236,15 +239,33 @@ void DocumentTest::recentFileOpensAnEmptyDocument() {
   QVERIFY(fixture.ui.messages.empty());
 }
 
+void DocumentTest::recentFileThatIsGoneIsDropped_data() {
+  QTest::addColumn<QString>("kind");
+  QTest::addColumn<QString>("reason");
+  QTest::newRow("gone") << "gone"
+                        << "No such file";
+  // Opening a named pipe the usual way would wait for a writer for ever.
+  QTest::newRow("named pipe") << "pipe"
+                              << "a named pipe, not a regular file";
+  QTest::newRow("folder") << "folder"
+                          << "a folder, not a regular file";
+}
+
 void DocumentTest::recentFileThatIsGoneIsDropped() {
+  QFETCH(QString, kind);
+  QFETCH(QString, reason);
   AppFixture fixture;
-  const std::string gone = fixture.dir.Path() + "gone.txt";
+  const std::string gone = fixture.dir.Path() + "entry";
+  if (kind == "pipe") QVERIFY(mkfifo(gone.c_str(), 0600) == 0);
+  if (kind == "folder") QVERIFY(std::filesystem::create_directory(gone));
   fixture.Set("Recent File List", "File1", gone);
   QVERIFY(fixture.Start());
   QCOMPARE(fixture.Application().RecentFiles().Paths(), std::vector<std::string>{gone});
   fixture.Frame().UpdateCommandUi();
   fixture.Frame().Action(cmd::kRecentFile1)->trigger();
   QCOMPARE(fixture.ui.messages.size(), size_t{1});
+  QVERIFY2(QString::fromStdString(fixture.ui.messages[0]).contains(reason),
+           fixture.ui.messages[0].c_str());
   QVERIFY(fixture.Application().RecentFiles().Paths().empty());
   QCOMPARE(fixture.Application().DocTemplate().Documents().size(), size_t{1});
 }

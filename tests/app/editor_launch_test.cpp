@@ -29,6 +29,7 @@ class EditorLaunchTest : public QObject {
   void ClicksMapToEntriesAsRowsAreDrawn();
   void TheTagWayStartsTheEditorOnTheHitsFileAndLine();
   void TheResultFileWayAsksToSaveFirst();
+  void NamesThatEditorsReadAsOptionsOrCommandsGoAsRelativePaths();
 };
 
 void EditorLaunchTest::ClicksMapToEntriesAsRowsAreDrawn() {
@@ -81,6 +82,23 @@ void EditorLaunchTest::TheResultFileWayAsksToSaveFirst() {
   const std::string saved = f.dir.Path() + "saved results.txt";
   LaunchEditor(f.app, doc, QPoint(0, 20), QPoint(0, 0), 15, [&] { doc.SetPathName(saved); });
   QCOMPARE(Q(WaitForRecord(f.dir, "args")), (QStringList{"+2", QString::fromStdString(saved)}));
+}
+
+void EditorLaunchTest::NamesThatEditorsReadAsOptionsOrCommandsGoAsRelativePaths() {
+  DialogFixture f;
+  CNarudicDoc doc(f.app);
+  const std::string script = WriteArgumentRecorder(f.dir, "editor");
+  f.profile.WriteString("Editor", "CmdLine", script + " %F");
+  doc.m_tagForm = true;
+  // vim runs "+cmd" as a command and reads "-..." as an option.
+  const char* const names[] = {"+!touch pwned", "-c!touch pwned", "--cmd=q"};
+  for (const char* name : names) {
+    std::filesystem::remove(f.dir.Path() + "args");
+    doc.Results().Reset();
+    doc.Results().AddTail(std::string(name) + "(      1) apple\r\n");
+    LaunchEditor(f.app, doc, QPoint(0, 0), QPoint(0, 0), 15, [] {});
+    QCOMPARE(Q(WaitForRecord(f.dir, "args")), QStringList{QStringLiteral("./") + name});
+  }
 }
 
 QTEST_MAIN(EditorLaunchTest)

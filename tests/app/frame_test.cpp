@@ -451,16 +451,18 @@ void FrameTest::secondStartEndsSilently() {
   // A lock file left behind by a program that has ended is taken over.
   const QString lockDir = QString::fromStdString(first.dir.Path()) + "stale";
   QDir().mkpath(lockDir);
-  const QString lockPath = SingleInstanceLock::LockPath(lockDir, "/tmp/some/NARUDIC.INI");
+  const std::string some = first.dir.Path() + "some/NARUDIC.INI";
+  QDir().mkpath(QString::fromStdString(first.dir.Path()) + "some");
+  const QString lockPath = SingleInstanceLock::LockPath(lockDir, some);
   QFile left(lockPath);
   QVERIFY(left.open(QIODevice::WriteOnly));
   left.close();
   SingleInstanceLock lock;
-  QVERIFY(lock.Acquire(lockDir, "/tmp/some/NARUDIC.INI"));
+  QVERIFY(lock.Acquire(lockDir, some));
   SingleInstanceLock again;
-  QVERIFY(!again.Acquire(lockDir, "/tmp/some/NARUDIC.INI"));
+  QVERIFY(!again.Acquire(lockDir, some));
   SingleInstanceLock otherSettings;
-  QVERIFY(otherSettings.Acquire(lockDir, "/tmp/other/NARUDIC.INI"));
+  QVERIFY(otherSettings.Acquire(lockDir, first.dir.Path() + "other/NARUDIC.INI"));
 }
 
 void FrameTest::exitAsksAndRespectsCancelAndBusy() {

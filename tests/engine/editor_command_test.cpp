@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/editor_command.h"
@@ -59,9 +60,22 @@ TEST(EditorCommandTest, FileNamesStayOnePlainArgument) {
     EXPECT_EQ(BuildEditorCommand("ed %F +%R", file, "9").arguments, (Args{file, "+9"})) << file;
     EXPECT_EQ(BuildEditorCommand("ed", file, "9").arguments, (Args{file})) << file;
   }
-  // A name that begins with '-' could be read as an option: it goes as ./name.
-  EXPECT_EQ(BuildEditorCommand("ed %F", "-rf A.TXT", "1").arguments, (Args{"./-rf A.TXT"}));
-  EXPECT_EQ(BuildEditorCommand("ed", "--help", "1").arguments, (Args{"./--help"}));
+  // A name that could be read as an option or as a command ("+cmd" in vi-like
+  // editors) goes as ./name; any other name, absolute or not, goes unchanged.
+  const std::pair<const char*, const char*> optionLike[] = {
+      {"-rf A.TXT", "./-rf A.TXT"},
+      {"--help", "./--help"},
+      {"+!touch PWNED", "./+!touch PWNED"},
+      {"+42", "./+42"},
+      {"a+b.TXT", "a+b.TXT"},
+      {"dic/-x.TXT", "dic/-x.TXT"},
+      {"/-x.TXT", "/-x.TXT"},
+      {"./+x.TXT", "./+x.TXT"},
+  };
+  for (const auto& [file, passed] : optionLike) {
+    EXPECT_EQ(BuildEditorCommand("ed %F", file, "1").arguments, (Args{passed})) << file;
+    EXPECT_EQ(BuildEditorCommand("ed", file, "1").arguments, (Args{passed})) << file;
+  }
 }
 
 TEST(EditorCommandTest, MacrosInTheProgramPartAreReplacedToo) {

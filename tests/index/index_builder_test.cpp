@@ -1,5 +1,8 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <map>
@@ -12,12 +15,21 @@
 #include "index/index_stream.h"
 #include "index/index_writer.h"
 #include "index/string_tree_index.h"
+#include "index/word_token.h"
 #include "platform/cp932.h"
 #include "rules/char_class.h"
 #include "support/engine_fixture.h"
 #include "support/recording_sink.h"
 
 namespace {
+
+// The "FileID" section of an index settings file: its first section, up to
+// the blank line before the next.
+std::string FileIdTable(const std::string& path) {
+  const std::string text = TempDir::Read(path);
+  return text.substr(0, text.find("\n\n[") + 1);
+}
+
 
 namespace fs = std::filesystem;
 
@@ -123,6 +135,42 @@ std::set<std::string> AlnumRuns(std::string_view text) {
   return runs;
 }
 
+// Keywords that the index attempt takes as one word: stretches of a file's
+// lines without double-byte characters or blanks at their ends that the word
+// tokenizer reads as a single token of their whole length ("it's", "3.14",
+// "1,000 3", "8.3", also "3.1" and "00"); every one found, or when there are more
+// than wanted, an even sample of them.
+std::set<std::string> OneTokenKeywords(std::string_view text, size_t wanted) {
+  std::set<std::string> found;
+  for (size_t begin = 0; begin < text.size();) {
+    if (IsLeadByte(static_cast<unsigned char>(text[begin]))) {
+      begin += 2;
+      continue;
+    }
+    size_t end = begin;
+    while (end < text.size() && !IsLeadByte(static_cast<unsigned char>(text[end])) &&
+           text[end] != '\n' && text[end] != '\r' && text[end] != '\0') {
+      ++end;
+    }
+    for (size_t start = begin; start < end; ++start) {
+      for (size_t n = 1; n <= 12 && start + n <= end; ++n) {
+        const std::string_view word = text.substr(start, n);
+        WordTokenizer tokens(word);
+        const std::optional<std::string_view> token = tokens.NextWordToken();
+        if (token && token->size() == n && !tokens.NextWordToken()) found.emplace(word);
+      }
+    }
+    begin = std::max(end, begin + 1);
+  }
+  std::set<std::string> sample;
+  size_t i = 0;
+  const size_t step = std::max<size_t>(1, found.size() / wanted);
+  for (const std::string& word : found) {
+    if (i++ % step == 0) sample.insert(word);
+  }
+  return sample;
+}
+
 // The line text of a tagged entry: after the first ") ", without its CR LF.
 std::string_view LineOf(std::string_view entry) {
   entry.remove_suffix(2);
@@ -196,6 +244,9 @@ class IndexBuilderTest : public ::testing::Test, public EngineFixture {
     const std::string indexDir = Build(files);
     std::set<std::string> keywords = {"zzz", "absent", "Q"};
     for (const std::string& file : files) {
+      for (const std::string& word : OneTokenKeywords(TempDir::Read(file), 150)) {
+        if (!leaveOut.count(AnsiLower(word))) keywords.insert(word);
+      }
       for (const std::string& run : AlnumRuns(TempDir::Read(file))) {
         // A node holds a word of at most 254 bytes; longer ones cannot be found.
         if (run.size() > kMaxIndexWordBytes || leaveOut.count(AnsiLower(run))) continue;
@@ -221,9 +272,10 @@ class IndexBuilderTest : public ::testing::Test, public EngineFixture {
 // characters whose trail byte looks like a letter or digit, CR LF, LF and lone
 // CR line ends, zero bytes, a line of exactly one piece.
 std::string GeneratedDictionary(std::mt19937& random, int lines) {
-  const char* const words[] = {"cat",   "Cat",  "CAT",    "cats", "dog", "a",    "I",
-                               "it's",  "3.14", "1,000",  "x9",   "9x",  "well", "known",
-                               "Apple", "pie",  "e-mail", "A1",   "b2b", "OK"};
+  const char* const words[] = {"cat",   "Cat",  "CAT",    "cats",  "dog",      "a",      "I",
+                               "it's",  "3.14", "1,000",  "x9",    "9x",       "well",   "known",
+                               "Apple", "pie",  "e-mail", "A1",    "b2b",      "OK",     "One's",
+                               "8.3",   "2.5",  "10",     "Isn't", "1108.8.3", "o'clock"};
   const char* const japanese[] = {
       "\x94\x4c",  // 猫
       "\x83\x41",  // ア (trail byte 'A')
@@ -292,7 +344,7 @@ TEST_F(IndexBuilderTest, EveryIndexFileKeepsTheRulesOfTheFormat) {
   }
   EXPECT_EQ(words, report.words);
   EXPECT_GT(words, 20u);
-  EXPECT_EQ(TempDir::Read(indexDir + "zvqindex.ini"),
+  EXPECT_EQ(FileIdTable(indexDir + "zvqindex.ini"),
             "[FileID]\n0=" + files[0] + "\n1=" + files[1] + "\n");
 }
 
@@ -378,7 +430,7 @@ TEST_F(IndexBuilderTest, AnIndexOnlyFolderIsReplacedAsAWhole) {
   EXPECT_FALSE(fs::exists(indexDir + "$$TMP$$.Q"));
   EXPECT_TRUE(fs::exists(indexDir + "$$TMP$$.q"));
   EXPECT_TRUE(fs::exists(indexDir + "$$TMP$$.b"));
-  EXPECT_EQ(TempDir::Read(indexDir + "zvqindex.ini"), "[FileID]\n0=" + two + "\n1=" + one + "\n");
+  EXPECT_EQ(FileIdTable(indexDir + "zvqindex.ini"), "[FileID]\n0=" + two + "\n1=" + one + "\n");
   // Nothing of the work is left beside the index.
   for (const fs::directory_entry& entry : fs::directory_iterator(dir.Path())) {
     EXPECT_FALSE(entry.path().filename().string().starts_with(".wordprobe-index")) << entry.path();
@@ -410,6 +462,64 @@ TEST_F(IndexBuilderTest, AFailedBuildLeavesTheOldIndex) {
   EXPECT_EQ(report.warnings.size(), 2u);
   EXPECT_EQ(TempDir::Read(indexDir + "$$TMP$$.a"), before);
   EXPECT_FALSE(BuildIndex({{one, true}}, dir.Path() + "no/such/parent", nullptr, &report, &error));
+}
+
+// The hidden work folders beside the index: what a build leaves when it is
+// stopped, and which left-overs of earlier builds the next build removes.
+std::vector<std::string> WorkNames(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+    const std::string name = entry.path().filename();
+    if (name.starts_with(".wordprobe-index")) names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST_F(IndexBuilderTest, AStoppedBuildLeavesTheOldIndexAndNoWorkFolder) {
+  const std::string one = dir.Write("one.dic", "alpha : x\r\n");
+  const std::string indexDir = Build({one});
+  const std::string before = TempDir::Read(indexDir + "$$TMP$$.a");
+  for (int stopAt = 1; stopAt <= 3; ++stopAt) {  // during the text, before a letter
+    int calls = 0;
+    std::string error;
+    const std::string two = dir.Write("two.dic", "beta : y\r\n");
+    EXPECT_FALSE(BuildIndex(
+        {{two, true}}, indexDir, [&](uint64_t, uint64_t) { return ++calls < stopAt; }, &report,
+        &error));
+    EXPECT_EQ(error, "stopped");
+    EXPECT_EQ(calls, stopAt);
+    EXPECT_EQ(TempDir::Read(indexDir + "$$TMP$$.a"), before);
+    EXPECT_TRUE(WorkNames(dir.Path()).empty());
+  }
+}
+
+TEST_F(IndexBuilderTest, WorkFoldersOfEarlierBuildsGoOnceNoBuildHoldsThem) {
+  const std::string p = dir.Path();
+  const auto folder = [&](const std::string& name, bool withLock, time_t age) {
+    dir.Write(name + "/.spoola", "spooled");
+    dir.Write(name + "/$$TMP$$.a", "half an index");
+    if (withLock) dir.Write(name + ".lock", "");
+    const timespec when[2] = {{time(nullptr) - age, 0}, {time(nullptr) - age, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, (p + name).c_str(), when, 0), 0);
+  };
+  folder(".wordprobe-index-killed", true, 100);    // its build was killed: removed
+  folder(".wordprobe-index-oldone", false, 100);   // from a build that kept no lock: removed
+  folder(".wordprobe-index-inuse1", true, 100);    // a build still holds its lock: kept
+  folder(".wordprobe-index-future", false, -100);  // not older than this build: kept
+  folder(".wordprobe-index-other", false, 100);    // not a name a build gives: kept
+  const int held = open((p + ".wordprobe-index-inuse1.lock").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+
+  Build({dir.Write("one.dic", "alpha : x\r\n")});
+  EXPECT_EQ(WorkNames(p), (std::vector<std::string>{
+                              ".wordprobe-index-future",
+                              ".wordprobe-index-inuse1",
+                              ".wordprobe-index-inuse1.lock",
+                              ".wordprobe-index-other",
+                          }));
+  close(held);
 }
 
 TEST_F(IndexBuilderTest, TheWriterRefusesNodesThatBreakTheRules) {

@@ -37,7 +37,15 @@ TEST(MatchWildcard, FollowsTheOldPlatformsRules) {
       {"?.txt", "a.txt", true},
       {"?.txt", "ab.txt", false},
       {"?.txt", ".txt", false},
-      {"??.txt", "\x8e\xab.txt", true},  // 辞: `?` is one byte
+      // `?` is one character: 辞 is two bytes and one character; a star never
+      // ends inside a character either (ャ's trail byte is 'a').
+      {"?.txt", "\x8e\xab.txt", true},
+      {"??.txt", "\x8e\xab.txt", false},
+      {"?\x8f\x91.dic", "\x8e\xab\x8f\x91.dic", true},
+      {"*a.txt", "\x83\x61.txt", false},
+      {"*?.txt", "\x83\x61.txt", true},
+      {"a?", "a\x83", true},  // a lead byte that ends the name is a character of its own
+      {"NARU?.*", "NARU\x8e\xab", true},
       {"*", "", true},
       {"*", "anything", true},
       {"", "", true},
@@ -109,6 +117,14 @@ TEST_F(DirListingTest, ListsMatchingRegularFilesInByteOrder) {
     TextModeReader reader;
     EXPECT_TRUE(reader.Open(m_dir.Path() + name)) << name;
   }
+}
+
+TEST_F(DirListingTest, AQuestionMarkTakesOneCharacterOfAListedName) {
+  // 辞書 is two characters of two bytes each; ～ one.
+  EXPECT_EQ(ListFiles(m_dir.Path(), "??.dic").names,
+            (std::vector<std::string>{"\x8e\xab\x8f\x91.dic"}));
+  EXPECT_EQ(ListFiles(m_dir.Path(), "?.dic").names,
+            (std::vector<std::string>{"A.dic", "b.dic", "\x81\x60.dic"}));
 }
 
 TEST_F(DirListingTest, MissingOrUnlistableDirectories) {

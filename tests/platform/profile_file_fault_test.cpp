@@ -15,6 +15,8 @@
 
 namespace {
 
+constexpr char kLockFile[] = ".NARUDIC.INI.lock";
+
 const std::string kBefore = "; settings\r\n[Keyword]\r\nKeyword1=cat\r\n[Option]\r\nEntry=1\r\n";
 
 class ProfileFileFaultTest : public ::testing::Test {
@@ -32,11 +34,13 @@ class ProfileFileFaultTest : public ::testing::Test {
     EXPECT_EQ(fresh.GetInt("Option", "Entry", 0), 1);
     EXPECT_FALSE(fresh.HasKey("Keyword", "Keyword2"));
   }
-  // Names in the folder besides the settings file.
+  // Names in the folder besides the settings file and the
+  // writers' lock file, which belongs beside it and stays.
   std::vector<std::string> Strays() const {
     std::vector<std::string> strays;
     for (const auto& entry : std::filesystem::directory_iterator(Folder())) {
-      if (entry.path().filename() != "NARUDIC.INI") strays.push_back(entry.path().filename());
+      if (entry.path().filename() != "NARUDIC.INI" && entry.path().filename() != kLockFile)
+        strays.push_back(entry.path().filename());
     }
     return strays;
   }

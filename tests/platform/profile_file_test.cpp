@@ -17,6 +17,8 @@
 
 namespace {
 
+constexpr char kLockFile[] = ".NARUDIC.INI.lock";
+
 using namespace std::string_literals;
 
 constexpr std::string_view kMain = "NARU\x93\x64\x8e\x71\x8e\xab\x8f\x91";  // NARU電子辞書
@@ -29,11 +31,13 @@ class ProfileFileTest : public ::testing::Test {
     return m_dir.Write("WordProbe/NARUDIC.INI", bytes);
   }
   std::string Contents() const { return TempDir::Read(IniPath()); }
-  // Names in the folder other than the settings file (left-over temporary files).
+  // Names in the folder other than the settings file (left-over temporary files);
+  // the writers' lock file belongs beside it and stays.
   std::vector<std::string> Strays() const {
     std::vector<std::string> strays;
     for (const auto& e : std::filesystem::directory_iterator(m_dir.Path() + "WordProbe")) {
-      if (e.path().filename() != "NARUDIC.INI") strays.push_back(e.path().filename());
+      if (e.path().filename() != "NARUDIC.INI" && e.path().filename() != kLockFile)
+        strays.push_back(e.path().filename());
     }
     return strays;
   }
@@ -276,8 +280,14 @@ TEST_F(ProfileFileTest, AnotherObjectSeesEveryWriteAtOnce) {
     ASSERT_TRUE(writer.WriteInt("S", "v", i % 10));
     ASSERT_EQ(reader.GetInt("S", "v", -1), i % 10) << i;
   }
-  // A write in place by some other program, keeping the size.
-  Existing("[S]\nv=7\n");
+  // A write in place by some other program, keeping the size, at least one tick
+  // of the file clock later (a rewrite within the very tick of the version read
+  // is the one change the cache cannot see; the kernel may stamp both alike).
+  const std::string path = Existing("[S]\nv=7\n");
+  struct stat st;
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  const timespec later[2] = {st.st_atim, {st.st_mtim.tv_sec + 1, st.st_mtim.tv_nsec}};
+  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), later, 0), 0);
   EXPECT_EQ(reader.GetInt("S", "v", -1), 7);
   ASSERT_TRUE(std::filesystem::remove(IniPath()));
   EXPECT_EQ(reader.GetInt("S", "v", -1), -1);
@@ -297,24 +307,38 @@ void RewriteKeepingSizeAndTime(const std::string& path, const std::string& bytes
   ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
 }
 
-TEST_F(ProfileFileTest, CacheTrustsOnlyFileTimesThatALaterWriteMustChange) {
-  // A file time from just now may be shared by the next write (file times move
-  // in coarse steps): such a file is read again even when nothing seems changed.
-  const std::string path = Existing("[S]\nv=1\n");
-  ProfileFile reader(path);
-  EXPECT_EQ(reader.GetInt("S", "v", -1), 1);
-  RewriteKeepingSizeAndTime(path, "[S]\nv=2\n");
-  EXPECT_EQ(reader.GetInt("S", "v", -1), 2);
+void SetTime(const std::string& path, timespec mtime) {
+  const timespec times[2] = {mtime, mtime};
+  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
 
-  // A file time well in the past is trusted: the cache is used.
-  const timespec old[2] = {{time(nullptr) - 100, 0}, {time(nullptr) - 100, 0}};
-  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), old, 0), 0);
-  EXPECT_EQ(reader.GetInt("S", "v", -1), 2);
-  RewriteKeepingSizeAndTime(path, "[S]\nv=3\n");
-  EXPECT_EQ(reader.GetInt("S", "v", -1), 2);
-  // Any change of the time is seen.
-  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), nullptr, 0), 0);
-  EXPECT_EQ(reader.GetInt("S", "v", -1), 3);
+TEST_F(ProfileFileTest, CacheIsReadAgainExactlyWhenTheFilesIdentityChanges) {
+  // However young, old or far ahead of the clock the file's time: while device,
+  // inode, size and time stay, the cache is used (the file read at every lookup
+  // made index searches many times slower); any change of one of them is seen.
+  const time_t now = time(nullptr);
+  for (const time_t when : {now, now - 100, now + 1000, time_t{4102444800}}) {  // 2100
+    SCOPED_TRACE(when);
+    const std::string path = Existing("[S]\nv=1\n");
+    SetTime(path, {when, 500});
+    ProfileFile reader(path);
+    EXPECT_EQ(reader.GetInt("S", "v", -1), 1);
+    RewriteKeepingSizeAndTime(path, "[S]\nv=2\n");
+    EXPECT_EQ(reader.GetInt("S", "v", -1), 1);
+
+    SetTime(path, {when, 501});  // one nanosecond
+    EXPECT_EQ(reader.GetInt("S", "v", -1), 2);
+
+    Existing("[S]\nv=33\n");  // another size, the same time
+    SetTime(path, {when, 501});
+    EXPECT_EQ(reader.GetInt("S", "v", -1), 33);
+
+    // Another file of the same size and time put in its place.
+    const std::string other = m_dir.Write("WordProbe/other", "[S]\nv=44\n");
+    SetTime(other, {when, 501});
+    ASSERT_EQ(rename(other.c_str(), path.c_str()), 0);
+    EXPECT_EQ(reader.GetInt("S", "v", -1), 44);
+  }
 }
 
 TEST_F(ProfileFileTest, FailedWriteLeavesTheOldFileAndSaysWhy) {
@@ -358,6 +382,49 @@ TEST_F(ProfileFileTest, UnreadableOrOversizedFileIsNeverReplaced) {
   EXPECT_EQ(ini.GetString("S", "k", "def"), "def");
   EXPECT_FALSE(ini.WriteString("S", "k", "w"));
   EXPECT_EQ(std::filesystem::file_size(IniPath()), huge.size());
+}
+
+TEST_F(ProfileFileTest, NoWriteTakesTheFileBeyondTheReadLimitAndALargerFileIsReported) {
+  // A file that a write of "k=v" fills to the limit exactly.
+  const size_t limit = ProfileFile::kMaxFileBytes;
+  std::string text = "[S]\npad=";
+  text.append(limit - text.size() - 1 - std::string("k=v\n").size(), 'p').append("\n");
+  Existing(text);
+  ProfileFile ini(IniPath());
+  EXPECT_FALSE(ini.IsOverLimit());
+  struct Case {
+    std::vector<ProfileFile::Entry> entries;
+    bool stored;
+  };
+  const Case cases[] = {
+      {{{"S", "k", "v"}}, true},                   // exactly the limit
+      {{{"S", "k", "vv"}}, false},                 // one byte more
+      {{{"S", "k", ""}, {"S", "k2", ""}}, false},  // a batch, as a whole
+      {{{"S", "k", ""}}, true},
+  };
+  std::string expected = text + "k=v\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entries.back().value);
+    EXPECT_EQ(ini.WriteStrings(c.entries), c.stored);
+    if (c.stored) {
+      expected = text + "k=" + std::string(c.entries[0].value) + "\n";
+    } else {
+      EXPECT_NE(ini.LastError().find("16 MiB"), std::string::npos) << ini.LastError();
+    }
+    EXPECT_EQ(Contents(), expected);
+    EXPECT_FALSE(ini.IsOverLimit());
+  }
+
+  // Grown beyond the limit by another program: said so, read as absent, kept.
+  const std::string grown = expected + "x=1\n";
+  Existing(grown);
+  EXPECT_TRUE(ini.IsOverLimit());
+  EXPECT_EQ(ini.GetString("S", "k", "def"), "def");
+  EXPECT_FALSE(ini.WriteString("T", "k", "v"));
+  EXPECT_NE(ini.LastError().find("16 MiB"), std::string::npos) << ini.LastError();
+  EXPECT_EQ(Contents(), grown);
+  ASSERT_TRUE(std::filesystem::remove(IniPath()));
+  EXPECT_FALSE(ini.IsOverLimit());
 }
 
 TEST_F(ProfileFileTest, GarbledFilesDoNotBreakReadsOrWrites) {
