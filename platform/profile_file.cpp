@@ -177,6 +177,7 @@ ProfileFile::Snapshot ProfileFile::ReadSnapshot(const std::string& path) {
       snap.state = State::kOverLimit;
       return snap;
     }
+    snap.bytes.reserve(static_cast<size_t>(before.st_size));
     char block[65536];
     for (;;) {
       const ssize_t n = read(fd, block, sizeof block);

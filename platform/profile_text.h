@@ -40,6 +40,7 @@ class ProfileText {
     uint32_t end : 31;       // one past its line end (the file's end on a last line)
     uint32_t isSection : 1;  // a section header, else a key line
   };
+  static_assert(sizeof(Line) == 8);
   static constexpr size_t npos = static_cast<size_t>(-1);
 
   void Parse();

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
@@ -338,6 +339,34 @@ TEST_F(ProfileFileTest, CacheIsReadAgainExactlyWhenTheFilesIdentityChanges) {
     SetTime(other, {when, 501});
     ASSERT_EQ(rename(other.c_str(), path.c_str()), 0);
     EXPECT_EQ(reader.GetInt("S", "v", -1), 44);
+  }
+}
+
+TEST_F(ProfileFileTest, AWriteNeverGivesTheFileTheTimeOfTheVersionItReplaces) {
+  // Were the clock not to move on between two writes, and the second file to get
+  // the first one's inode number back, a reader could not tell them apart.
+  const time_t now = time(nullptr);
+  struct Case {
+    timespec previous;
+    bool later;  // the new file's time comes after it
+  };
+  const Case cases[] = {
+      {{now + 1, 0}, true},              // just ahead of the clock, as one tick may be
+      {{now - 100, 0}, true},            // the clock has moved on anyway
+      {{time_t{4102444800}, 0}, false},  // far ahead (2100): the clock's own time
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.previous.tv_sec);
+    const std::string path = Existing("[S]\nk=1\n");
+    SetTime(path, c.previous);
+    ProfileFile ini(path);
+    ASSERT_TRUE(ini.WriteString("S", "k", "2"));
+    struct stat st;
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    const bool later = st.st_mtim.tv_sec > c.previous.tv_sec ||
+                       (st.st_mtim.tv_sec == c.previous.tv_sec && st.st_mtim.tv_nsec > 0);
+    EXPECT_EQ(later, c.later);
+    EXPECT_LE(st.st_mtim.tv_sec, std::max(now + 2, c.previous.tv_sec + 1));
   }
 }
 
