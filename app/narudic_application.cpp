@@ -88,10 +88,7 @@ void CNarudicApplication::ReportStartProblems() {
                    m_lock.UnsafeFolder().toStdString());
   }
   // Otherwise every setting would silently read as its default.
-  if (m_profile.IsOverLimit()) {
-    m_app.Complain("設定ファイルが16MBを超えているため読み込めません(;_;)\n" + m_profile.Path() +
-                   "\nすべての設定を既定値として扱います。");
-  }
+  if (m_profile.IsOverLimit()) m_app.ComplainSettingsOverLimit();
 }
 
 void CNarudicApplication::ExitInstance() {

@@ -68,3 +68,8 @@ bool CNarudicApp::SaveHistories() {
   // One replacement of the settings file for both histories.
   return m_profile.WriteStrings(entries);
 }
+
+void CNarudicApp::ComplainSettingsOverLimit() {
+  Complain("設定ファイルが16MBを超えているため読み込めません(;_;)\n" + m_profile.Path() +
+           "\nすべての設定を既定値として扱います。");
+}

@@ -40,6 +40,9 @@ class CNarudicApp {
 
   // Beep, then the message in a box with the application title as caption.
   MsgAnswer Complain(std::string_view text, MsgButtons buttons = MsgButtons::Ok);
+  // Says that the settings file is too large to be read, so that every setting
+  // reads as its default.
+  void ComplainSettingsOverLimit();
 
   // Keyword histories, most recent first.
   void LoadHistories();

@@ -34,7 +34,12 @@ void CNarudicDoc::RunSearch() {
   // The one read of the request: nothing of it is read again during the search.
   m_request = ReadSearchRequest(m_app.Profile());
   if (!ExpandKeywords()) {
-    m_app.Complain(kKeywordsFailedMessage);
+    // A settings file too large to read holds no keyword: say that, not the keyword's fault.
+    if (m_app.Profile().IsOverLimit()) {
+      m_app.ComplainSettingsOverLimit();
+    } else {
+      m_app.Complain(kKeywordsFailedMessage);
+    }
     return;
   }
 

@@ -116,6 +116,18 @@ TEST_F(SearchDriverTest, RefusesWhileBusyAndOnEmptyKeywords) {
   EXPECT_TRUE(app.History1().empty());                         // nor recorded
 }
 
+TEST_F(SearchDriverTest, ASettingsFileTooLargeToReadIsNamedInsteadOfTheKeywords) {
+  Set(section::kKeyword, "Keyword1", "cat");
+  std::string huge = "[Keyword]\nKeyword1=cat\n";
+  huge.resize(ProfileFile::kMaxFileBytes + 1, '\n');
+  dir.Write("NARUDIC.INI", huge);
+  doc.RunSearch();
+  ASSERT_EQ(ui.messages.size(), 1u);
+  EXPECT_EQ(ui.messages[0], "設定ファイルが16MBを超えているため読み込めません(;_;)\n" +
+                                profile.Path() + "\nすべての設定を既定値として扱います。");
+  EXPECT_EQ(ui.beeps, 1);
+}
+
 TEST_F(SearchDriverTest, StopInTheSecondFileEndsTheSearchButRunsTheSteps) {
   dir.Write("main/A.DIC",
             "* cat one\r\n\x81\xa1"
