@@ -11,6 +11,7 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QStatusBar>
@@ -384,6 +385,20 @@ void CMainFrame::UpdateLockIndicators() {
 }
 
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+  // The second press of a right double click lands on the popup menu that the
+  // first press opened: the menu goes and the view looks the word up.
+  if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) &&
+      m_popup->isVisible() && qobject_cast<QMenu*>(watched) != nullptr) {
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    CNarudicView* view = ActiveView();
+    const QPoint global = mouse->globalPosition().toPoint();
+    if (mouse->button() == Qt::RightButton && view != nullptr &&
+        view->TakeSecondRightPress(global, mouse->timestamp())) {
+      m_popup->close();
+      view->LookUpWordAtGlobal(global);
+      return true;
+    }
+  }
   // The indicators follow the lock keys as they are pressed, and whatever
   // happened to them while the program was in the background.
   if (event->type() == QEvent::KeyRelease ||

@@ -475,22 +475,28 @@ void CNarudicView::ChooseColor(int command) {
   m_doc.UpdateAllViews();
 }
 
+bool CNarudicView::TakeSecondRightPress(QPoint globalPos, quint64 timestamp) {
+  const bool second =
+      m_lastRightPressTime && timestamp >= *m_lastRightPressTime &&
+      timestamp - *m_lastRightPressTime <
+          static_cast<quint64>(QApplication::styleHints()->mouseDoubleClickInterval()) &&
+      (globalPos - m_lastRightPressPos).manhattanLength() <= QApplication::startDragDistance();
+  if (!second) return false;
+  m_lastRightPressTime.reset();
+  m_lookedUpOnPress = true;
+  return true;
+}
+
 void CNarudicView::mousePressEvent(QMouseEvent* event) {
   if (event->button() == Qt::RightButton) {
-    const QPoint pos = event->position().toPoint();
-    const bool secondClick =
-        m_lastRightPress.isValid() &&
-        m_lastRightPress.elapsed() < QApplication::styleHints()->mouseDoubleClickInterval() &&
-        (pos - m_lastRightPressPos).manhattanLength() <= QApplication::startDragDistance();
-    if (secondClick) {
-      m_lastRightPress.invalidate();
-      m_lookedUpOnPress = true;
-      LookUpWordAt(pos);
+    const QPoint global = event->globalPosition().toPoint();
+    if (TakeSecondRightPress(global, event->timestamp())) {
+      LookUpWordAtGlobal(global);
     } else {
-      m_lastRightPress.start();
-      m_lastRightPressPos = pos;
+      m_lastRightPressTime = event->timestamp();
+      m_lastRightPressPos = global;
       m_lookedUpOnPress = false;
-      emit PopupMenuRequested(event->globalPosition().toPoint());
+      emit PopupMenuRequested(global);
     }
   }
   QAbstractScrollArea::mousePressEvent(event);
@@ -506,8 +512,12 @@ void CNarudicView::mouseDoubleClickEvent(QMouseEvent* event) {
     return;
   }
   if (std::exchange(m_lookedUpOnPress, false)) return;  // the second press looked it up
-  m_lastRightPress.invalidate();
+  m_lastRightPressTime.reset();
   LookUpWordAt(event->position().toPoint());
+}
+
+void CNarudicView::LookUpWordAtGlobal(QPoint globalPos) {
+  LookUpWordAt(viewport()->mapFromGlobal(globalPos));
 }
 
 void CNarudicView::LookUpWordAt(QPoint viewportPos) {

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <QAbstractScrollArea>
-#include <QElapsedTimer>
 #include <QFont>
 #include <QPoint>
 #include <QSize>
@@ -66,6 +65,13 @@ class CNarudicView : public QAbstractScrollArea, public CView {
   };
   std::optional<Hit> HitTest(QPoint viewportPos);
 
+  // Whether a right press at a global position and event time is the second
+  // press of a double click after the one that opened the popup menu; when it
+  // is, the word under it is to be looked up (LookUpWordAtGlobal) and the
+  // double-click event that follows is ignored.
+  bool TakeSecondRightPress(QPoint globalPos, quint64 timestamp);
+  void LookUpWordAtGlobal(QPoint globalPos);
+
  signals:
   // The document's contents or title changed: availability and titles may differ.
   void DocumentChanged();
@@ -113,9 +119,11 @@ class CNarudicView : public QAbstractScrollArea, public CView {
   bool m_searching = false;
   int m_drawMode = 0;
 
-  // A right double click arrives as a second press while the popup menu of the
-  // first one is open; it looks the word up instead of opening another menu.
-  QElapsedTimer m_lastRightPress;
-  QPoint m_lastRightPressPos;
+  // The first press of a right double click opens the popup menu at once, so
+  // the second press reaches the menu (or, replayed, the view): it looks the
+  // word up instead. Times are those of the events, which the window system
+  // stamps, so a busy machine does not split a double click in two.
+  std::optional<quint64> m_lastRightPressTime;
+  QPoint m_lastRightPressPos;  // global
   bool m_lookedUpOnPress = false;
 };
