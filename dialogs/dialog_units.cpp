@@ -1,5 +1,6 @@
 #include "dialogs/dialog_units.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
@@ -61,6 +62,20 @@ DialogTemplate::DialogTemplate(QDialog* dialog, const QString& caption, int widt
   dialog->setWindowTitle(caption);
   dialog->setFont(font);
   dialog->setFixedSize(m_units.Size(width, height));
+}
+
+DialogTemplate::~DialogTemplate() {
+  // A control that already has the focus was given it on purpose.
+  if (m_dialog->focusWidget() != nullptr) return;
+  for (QWidget* w = m_dialog->nextInFocusChain(); w != m_dialog; w = w->nextInFocusChain()) {
+    if (qobject_cast<QAbstractButton*>(w) != nullptr && qobject_cast<QCheckBox*>(w) == nullptr) {
+      continue;
+    }
+    if (w->focusPolicy() & Qt::TabFocus && w->isEnabled() && !w->isHidden()) {
+      w->setFocus();
+      return;
+    }
+  }
 }
 
 void DialogTemplate::Place(QWidget* control, int x, int y, int w, int h) const {
