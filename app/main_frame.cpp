@@ -17,6 +17,7 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <algorithm>
+#include <string>
 
 #include "app/child_frame.h"
 #include "app/commands.h"
@@ -28,6 +29,7 @@
 #include "app/recent_file_list.h"
 #include "engine/narudic_app.h"
 #include "engine/narudic_doc.h"
+#include "platform/profile_file.h"
 #include "view/narudic_view.h"
 
 namespace {
@@ -432,6 +434,30 @@ void CMainFrame::ApplyWindowPlacement() {
   resize(rect.size());
 }
 
+void CMainFrame::StoreWindowPlacement() {
+  CNarudicApp& app = m_application.App();
+  if (app.GetProfileInt(kPlacementSection, "Save", 0) != 1) return;
+  // The rectangle as the next start applies it: the outer corner and the inner
+  // size of the window in its normal state, also while it is maximised.
+  const QPoint frameOffset = geometry().topLeft() - pos();
+  const QRect normal = isMaximized() || isMinimized() || isFullScreen()
+                           ? normalGeometry().translated(-frameOffset)
+                           : QRect(pos(), size());
+  const std::string values[] = {std::to_string(normal.left()), std::to_string(normal.top()),
+                                std::to_string(normal.left() + normal.width()),
+                                std::to_string(normal.top() + normal.height())};
+  const ProfileFile::Entry entries[] = {
+      {kPlacementSection, "NormPosL", values[0]},
+      {kPlacementSection, "NormPosT", values[1]},
+      {kPlacementSection, "NormPosR", values[2]},
+      {kPlacementSection, "NormPosB", values[3]},
+  };
+  if (!app.Profile().WriteStrings(entries)) {
+    app.Complain("ウィンドウの位置を保存できませんでした(;_;)\n" + app.Profile().Path() + "\n" +
+                 app.Profile().LastError());
+  }
+}
+
 bool CMainFrame::Create() {
   if (!CreateToolBar() || !CreateStatusBar()) return false;
   ApplyWindowPlacement();
@@ -661,6 +687,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
+  StoreWindowPlacement();
   docTemplate.CloseAllDocuments();
   m_application.ExitInstance();
   event->accept();

@@ -67,6 +67,8 @@ class CMainFrame : public QMainWindow {
   bool CreateStatusBar();
   void UpdateLockIndicators();
   void ApplyWindowPlacement();
+  // With "ﾌｨﾝﾄﾞｳの位置を保存" on, writes the placement keys at exit, all at once.
+  void StoreWindowPlacement();
   void UpdateMenuBar();
   void UpdateTitle();
   void ArrangeIcons();

@@ -25,6 +25,7 @@
 #include "app/single_instance.h"
 #include "dialogs/search_dlg.h"
 #include "engine/narudic_doc.h"
+#include "platform/profile_file.h"
 #include "support/app_fixture.h"
 #include "view/narudic_view.h"
 
@@ -72,6 +73,8 @@ class FrameTest : public QObject {
   void popupMenuOfTheView();
   void windowPlacement_data();
   void windowPlacement();
+  void placementIsStoredAtExit_data();
+  void placementIsStoredAtExit();
   void aboutBoxIsCentred();
   void helpOpensTheContents();
   void secondStartEndsSilently();
@@ -399,6 +402,42 @@ void FrameTest::windowPlacement() {
   } else {
     QCOMPARE(placed, expected);
   }
+}
+
+void FrameTest::placementIsStoredAtExit_data() {
+  QTest::addColumn<int>("save");
+  QTest::addColumn<bool>("maximised");
+  QTest::newRow("saved") << 1 << false;
+  QTest::newRow("saved while maximised") << 1 << true;
+  QTest::newRow("not saved") << 0 << false;
+}
+
+void FrameTest::placementIsStoredAtExit() {
+  QFETCH(int, save);
+  QFETCH(bool, maximised);
+  AppFixture fixture;
+  fixture.Set("WindowSize", "Save", save);
+  QVERIFY(fixture.Start());
+  CMainFrame& frame = fixture.Frame();
+  frame.move(70, 60);
+  frame.resize(610, 430);
+  QApplication::processEvents();
+  const QRect normal(frame.frameGeometry().topLeft(), frame.size());
+  if (maximised) {
+    frame.showMaximized();
+    QApplication::processEvents();
+  }
+  QVERIFY(frame.close());
+  ProfileFile settings(fixture.settingsPath);
+  if (save != 1) {
+    QVERIFY(!settings.HasKey("WindowSize", "NormPosL"));
+    return;
+  }
+  QCOMPARE(QRect(QPoint(settings.GetInt("WindowSize", "NormPosL", -1),
+                        settings.GetInt("WindowSize", "NormPosT", -1)),
+                 QPoint(settings.GetInt("WindowSize", "NormPosR", -1) - 1,
+                        settings.GetInt("WindowSize", "NormPosB", -1) - 1)),
+           normal);
 }
 
 void FrameTest::aboutBoxIsCentred() {
