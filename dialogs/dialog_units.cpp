@@ -129,7 +129,12 @@ QGroupBox* DialogTemplate::GroupBox(const QString& text, int x, int y, int w, in
 }
 
 QListWidget* DialogTemplate::List(int id, int x, int y, int w, int h) {
-  return Add<QListWidget>(id, x, y, w, h);
+  auto* list = Add<QListWidget>(id, x, y, w, h);
+  // Long folder and file names are scrolled to, never cut short.
+  list->setTextElideMode(Qt::ElideNone);
+  list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  list->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+  return list;
 }
 
 void CenterOnScreen(QWidget* window) {
