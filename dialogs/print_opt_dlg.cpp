@@ -4,6 +4,7 @@
 #include <QPushButton>
 
 #include "dialogs/dialog_units.h"
+#include "dialogs/field_check.h"
 #include "dialogs/profile_writer.h"
 #include "engine/narudic_app.h"
 #include "platform/number_text.h"
@@ -55,8 +56,7 @@ CPrintOptDlg::CPrintOptDlg(CNarudicApp& app, QWidget* parent) : QDialog(parent),
     const Field& field = kFields[i];
     m_edits[i] = Cp932Edit(t.Edit(field.id, field.x, field.y, 40, 13));
     m_edits[i].Show(m_app.GetProfileString(kPrintOpt, field.key, field.def));
-    // Only the user's own typing is checked, never the dialog showing its fields.
-    connect(m_edits[i].Widget(), &QLineEdit::textEdited, this, [this, i] { OnEdited(i); });
+    WatchField(m_edits[i].Widget(), [this, i] { return CheckField(i); });
   }
   // The keys are written columns first, but the edits are visited top to bottom.
   QWidget::setTabOrder(m_edits[1].Widget(), m_edits[0].Widget());
@@ -66,14 +66,18 @@ CPrintOptDlg::CPrintOptDlg(CNarudicApp& app, QWidget* parent) : QDialog(parent),
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void CPrintOptDlg::OnEdited(size_t index) {
+bool CPrintOptDlg::CheckField(size_t index) {
   const Field& field = kFields[index];
-  if (ParseDecimal(m_edits[index].Widget()->text().toStdString()) >= field.lowest) return;
+  if (ParseDecimal(m_edits[index].Widget()->text().toStdString()) >= field.lowest) return true;
   m_app.Complain(field.message);
   m_edits[index].Show(field.replacement);
+  return false;
 }
 
 void CPrintOptDlg::OnOk() {
+  for (const Cp932Edit& edit : m_edits) {
+    if (!SettleField(edit.Widget())) return;
+  }
   std::array<std::string, kFields.size()> texts;
   for (size_t i = 0; i < kFields.size(); ++i) {
     std::optional<std::string> text =

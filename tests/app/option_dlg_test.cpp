@@ -204,21 +204,21 @@ void OptionDlgTest::WidthOnlyWarns() {
   dialog.show();
   QLineEdit* width = Control<QLineEdit>(&dialog, 120);
   const std::string few = "桁数が少なすぎます!!";
-  Retype(width, QStringLiteral("1"));
-  QCOMPARE(f.ui.messages, (std::vector<std::string>{few}));
-  Type(width, QStringLiteral("0"));
-  Type(width, QStringLiteral("0"));
-  QCOMPARE(f.ui.messages, (std::vector<std::string>{few, few}));
-  QCOMPARE(width->text(), QStringLiteral("100"));
-  Type(width, QStringLiteral("0"));
-  QCOMPARE(f.ui.messages, (std::vector<std::string>{few, few, "桁数が大すぎます!!"}));
+  Retype(width, QStringLiteral("100"));  // "1" and "10" on the way raise nothing
+  QCOMPARE(f.ui.messages, kNoMessages);
+  Leave(width);
+  QCOMPARE(f.ui.messages, kNoMessages);
+  Retype(width, QStringLiteral("1000"));
+  Leave(width);
+  QCOMPARE(f.ui.messages, (std::vector<std::string>{"桁数が大すぎます!!"}));
   QCOMPARE(width->text(), QStringLiteral("1000"));  // never changed
   QCOMPARE(f.ui.beeps, 0);
   QCOMPARE(f.ui.captions.back(), std::string("WordProbe"));
   QCOMPARE(dialog.focusWidget(), width);
 
   Retype(width, QStringLiteral("5"));
-  Click(&dialog, 1);
+  Click(&dialog, 1);  // warned at OK, and stored as it stands
+  QCOMPARE(f.ui.messages.back(), few);
   QCOMPARE(dialog.result(), int(QDialog::Accepted));
   QCOMPARE(f.app.GetProfileString(section::kOptions, "Column"), std::string("5"));
 }
@@ -231,22 +231,26 @@ void OptionDlgTest::HitsAreCheckedAndReplaced() {
   hits->setFocus();
   hits->selectAll();
   QTest::keyClick(hits, Qt::Key_Delete);
+  QCOMPARE(f.ui.messages, kNoMessages);
+  Leave(hits);
   QCOMPARE(f.ui.messages, (std::vector<std::string>{"ヒット数が少なすぎます!!"}));
   QCOMPARE(f.ui.beeps, 1);
   QCOMPARE(hits->text(), QStringLiteral("10"));
 
   f.ui.messages.clear();
-  Retype(hits, QStringLiteral("15"));
+  Retype(hits, QStringLiteral("150"));  // "15" on the way is no refusal either
   QCOMPARE(f.ui.messages, kNoMessages);
-  Type(hits, QStringLiteral("0"));
+  Leave(hits);
   QCOMPARE(f.ui.messages, (std::vector<std::string>{"ヒット数が大すぎます!!"}));
   QCOMPARE(f.ui.beeps, 2);
   QCOMPARE(hits->text(), QStringLiteral("100"));
 
   f.ui.messages.clear();
   Retype(hits, QStringLiteral("-"));  // no number counts as 0
+  Click(&dialog, 1);                  // refused at OK: the replacement is shown first
   QCOMPARE(f.ui.messages, (std::vector<std::string>{"ヒット数が少なすぎます!!"}));
   QCOMPARE(hits->text(), QStringLiteral("10"));
+  QVERIFY(dialog.isVisible());
   Click(&dialog, 1);
   QCOMPARE(f.app.GetProfileString(section::kOptions, "Hits"), std::string("10"));
 }
@@ -259,7 +263,9 @@ void OptionDlgTest::ShowingFieldsRaisesNoChecks() {
   dialog.show();
   QCOMPARE(f.ui.messages, kNoMessages);
   // The hits replacement shows the fields again; the short width raises nothing.
-  Retype(Control<QLineEdit>(&dialog, 140), QStringLiteral("500"));
+  QLineEdit* hits = Control<QLineEdit>(&dialog, 140);
+  Retype(hits, QStringLiteral("500"));
+  Leave(hits);
   QCOMPARE(f.ui.messages, (std::vector<std::string>{"ヒット数が大すぎます!!"}));
   QCOMPARE(Control<QLineEdit>(&dialog, 120)->text(), QStringLiteral("5"));
 }

@@ -29,6 +29,8 @@ class PrintOptDlgTest : public QObject {
   void ChangesAreChecked_data();
   void ChangesAreChecked();
   void OkWritesTheTextsInOrderAndCancelNothing();
+  void TypingOverAValueIsNotFought();
+  void OkChecksAFieldNotYetLeft();
 };
 
 void PrintOptDlgTest::LayoutFollowsTheTemplate() {
@@ -104,6 +106,9 @@ void PrintOptDlgTest::ChangesAreChecked() {
   dialog.show();
   QLineEdit* edit = Control<QLineEdit>(&dialog, id);
   Paste(edit, typed);
+  QCOMPARE(edit->text(), typed);  // nothing is checked while the field is typed in
+  QVERIFY(f.ui.messages.empty());
+  Leave(edit);
   QCOMPARE(edit->text(), result);
   if (message.isEmpty()) {
     QVERIFY(f.ui.messages.empty());
@@ -135,6 +140,36 @@ void PrintOptDlgTest::OkWritesTheTextsInOrderAndCancelNothing() {
   Click(&dialog, 1);
   QCOMPARE(dialog.result(), int(QDialog::Accepted));
   QCOMPARE(f.IniText(), std::string("[PrintOpt]\nColumn=70\nLine=40\nPage=3\nTop=0\nLeft=25\n"));
+}
+
+void PrintOptDlgTest::TypingOverAValueIsNotFought() {
+  // "2" alone would be refused; it is only the first key of "25".
+  DialogFixture f;
+  CPrintOptDlg dialog(f.app);
+  dialog.show();
+  QLineEdit* lines = Control<QLineEdit>(&dialog, 140);
+  Retype(lines, QStringLiteral("25"));
+  Leave(lines);
+  QCOMPARE(lines->text(), QStringLiteral("25"));
+  QVERIFY(f.ui.messages.empty());
+  Click(&dialog, 1);
+  QCOMPARE(f.app.GetProfileString("PrintOpt", "Line"), std::string("25"));
+}
+
+void PrintOptDlgTest::OkChecksAFieldNotYetLeft() {
+  DialogFixture f;
+  CPrintOptDlg dialog(f.app);
+  dialog.show();
+  QLineEdit* columns = Control<QLineEdit>(&dialog, 141);
+  Retype(columns, QStringLiteral("5"));
+  Click(&dialog, 1);
+  QCOMPARE(f.ui.messages, (std::vector<std::string>{"桁数が少なすぎます!!"}));
+  QCOMPARE(columns->text(), QStringLiteral("20"));
+  QVERIFY(dialog.isVisible());  // the replaced text is shown before anything is stored
+  QVERIFY(f.IniText().empty());
+  Click(&dialog, 1);
+  QCOMPARE(dialog.result(), int(QDialog::Accepted));
+  QCOMPARE(f.app.GetProfileString("PrintOpt", "Column"), std::string("20"));
 }
 
 QTEST_MAIN(PrintOptDlgTest)
