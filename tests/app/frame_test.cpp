@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTest>
@@ -80,6 +81,8 @@ class FrameTest : public QObject {
   void secondStartEndsSilently();
   void exitAsksAndRespectsCancelAndBusy();
   void pumpIsThrottledAndIgnoresAccelerators();
+  void messageBoxesFitCaptionAndLines_data();
+  void messageBoxesFitCaptionAndLines();
 };
 
 void FrameTest::startsWithOneEmptyDocument() {
@@ -563,6 +566,40 @@ void FrameTest::pumpIsThrottledAndIgnoresAccelerators() {
   }
   QVERIFY2(processed >= 1, "the first call after a pause processes the events");
   QVERIFY2(processed < 500, qPrintable(QString::number(processed)));
+}
+
+void FrameTest::messageBoxesFitCaptionAndLines_data() {
+  QTest::addColumn<QString>("text");
+  QTest::newRow("short") << QStringLiteral("選択していませんよ!!");
+  QTest::newRow("a long first line") << QStringLiteral(
+      "画面更新のヒット数に、シフトJIS(コードページ932)で表せない文字が含まれています(^_^;)\n"
+      "別の文字に置き換えてください。");
+}
+
+void FrameTest::messageBoxesFitCaptionAndLines() {
+  QFETCH(QString, text);
+  QtFrontEnd frontEnd;
+  int width = 0;
+  int labelHeight = 0;
+  QFont font;
+  ModalWatch watch([&](QWidget* modal) {
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    if (box == nullptr) qFatal("no message box");
+    width = box->width();
+    QLabel* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    font = label->font();
+    labelHeight =
+        label->height() - label->contentsMargins().top() - label->contentsMargins().bottom();
+    box->button(QMessageBox::Ok)->click();
+  });
+  frontEnd.MessageBox(text.toStdString(), "WordProbe", MsgButtons::Ok);
+  QVERIFY(watch.Fired());
+  const QFontMetrics metrics(font);
+  // The caption has room beside the window manager's buttons...
+  QVERIFY(width >= QFontMetrics(QApplication::font()).horizontalAdvance("WordProbe") + 160);
+  // ...and every line of the message stays one line.
+  QVERIFY2(labelHeight < metrics.lineSpacing() * (text.count(u'\n') + 2),
+           qPrintable(QString("%1 %2").arg(labelHeight).arg(metrics.lineSpacing())));
 }
 
 QTEST_MAIN(FrameTest)
