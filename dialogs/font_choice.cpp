@@ -3,6 +3,7 @@
 #include <QFontDatabase>
 #include <QFontDialog>
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
@@ -36,13 +37,38 @@ std::string CutFaceName(std::string face) {
   return face;
 }
 
+// Whether a family draws the marks of the dictionaries (■, ●) as wide as its
+// kanji, and all half-width letters alike: then one font draws a whole entry
+// and its columns stay in line.
+bool DrawsEntriesEvenly(const QString& family) {
+  QFont font(family);
+  font.setPixelSize(16);
+  if (QFontInfo(font).family() != family) return false;
+  const QFontMetrics metrics(font);
+  const int kanji = metrics.horizontalAdvance(QStringLiteral("辞"));
+  return metrics.horizontalAdvance(QStringLiteral("■")) == kanji &&
+         metrics.horizontalAdvance(QStringLiteral("●")) == kanji &&
+         metrics.horizontalAdvance(u'i') == metrics.horizontalAdvance(u'W');
+}
+
 }  // namespace
+
+QFont DefaultTextFont() {
+  static const QString family = [] {
+    for (const QString& candidate : QFontDatabase::families(QFontDatabase::Japanese)) {
+      if (DrawsEntriesEvenly(candidate)) return candidate;
+    }
+    return QString();
+  }();
+  if (family.isEmpty()) return QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  QFont font(family);
+  font.setStyleHint(QFont::TypeWriter);
+  return font;
+}
 
 QFont FontFromLogFont(const LOGFONT& logFont) {
   const QString face = ToQString(logFont.faceName);
-  QFont font = !face.isEmpty() && QFontDatabase::hasFamily(face)
-                   ? QFont(face)
-                   : QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  QFont font = !face.isEmpty() && QFontDatabase::hasFamily(face) ? QFont(face) : DefaultTextFont();
   if (logFont.height != 0) {
     const int pixels = std::abs(std::clamp(logFont.height, -kMaxFontPixels, kMaxFontPixels));
     font.setPixelSize(std::max(1, pixels));
@@ -77,9 +103,7 @@ void ChooseTextFont(QWidget* parent, CNarudicApp& app) {
   LOGFONT logFont;
   COLORREF storedColour = 0;  // the dialog does not start from it
   const bool stored = record.Load(kFontSection, kTextFontPrefix, logFont, storedColour);
-  QFontDialog dialog(
-      stored ? FontFromLogFont(logFont) : QFontDatabase::systemFont(QFontDatabase::FixedFont),
-      parent);
+  QFontDialog dialog(stored ? FontFromLogFont(logFont) : DefaultTextFont(), parent);
   dialog.setOption(QFontDialog::DontUseNativeDialog);
   if (dialog.exec() != QDialog::Accepted) return;
 

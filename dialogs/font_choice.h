@@ -10,8 +10,13 @@
 class CNarudicApp;
 class QWidget;
 
+// The results' font where no stored face is installed: the first Japanese font
+// that draws ■, ● and kanji at one width and its letters at another, so that
+// marks and text come from one font; the system's fixed-pitch font without one.
+QFont DefaultTextFont();
+
 // The font a record describes: its face when that is installed, otherwise the
-// system's fixed-pitch font, at the record's character height in pixels.
+// default text font, at the record's character height in pixels.
 QFont FontFromLogFont(const LOGFONT& logFont);
 
 // The record of a font as the font dialog leaves it, at dpiY pixels per inch:

@@ -424,7 +424,7 @@ void CNarudicView::OnCommand(int command) {
       ChooseColor(command);
       break;
     case cmd::kEditCopy:
-      RunCopyDialog(window(), m_app, m_doc, m_saveModified);
+      RunCopyDialog(window(), m_app, m_doc, m_saveModified, m_font);
       break;
     case cmd::kPrint:
       PrintResults(window(), m_app, m_doc.Results(), m_font);

@@ -359,9 +359,9 @@ void OptionDlgTest::FontButtonStoresTheChosenFont() {
     fontDialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
   });
   Click(&dialog, 164);
-  // The default record names "FixedSys", which is not installed.
-  QCOMPARE(openedWith.toLower(),
-           QFontDatabase::systemFont(QFontDatabase::FixedFont).family().toLower());
+  // The default record names "FixedSys", which is not installed: the dialog
+  // starts from the font the view draws with instead.
+  QCOMPARE(openedWith.toLower(), DefaultTextFont().family().toLower());
   const int pixels = qRound(12 * dialog.logicalDpiY() / 72.0);
   QCOMPARE(f.app.GetProfileString("Font", "TextFontFace"), std::string("DejaVu Sans"));
   // The fields without a counterpart in the dialog keep the stored ones; the
@@ -393,11 +393,10 @@ void OptionDlgTest::FontRecordAndQtFontConvert() {
   QVERIFY(font.bold() && font.italic() && font.strikeOut() && !font.underline());
   QCOMPARE(LogFontFromFont(font, stored, 96), std::optional<LOGFONT>(stored));
 
-  // A face that is not installed gives the system's fixed-pitch font; a
+  // A face that is not installed gives the default text font; a
   // variable-pitch font keeps the family bits.
   stored.faceName = "No Such Face";
-  QCOMPARE(FontFromLogFont(stored).family(),
-           QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
+  QCOMPARE(FontFromLogFont(stored).family(), DefaultTextFont().family());
   QFont sans(QStringLiteral("DejaVu Sans"));
   sans.setPointSize(9);
   const std::optional<LOGFONT> variable = LogFontFromFont(sans, stored, 96);

@@ -2,6 +2,8 @@
 // read at every paint, the scroll extent of long lists, the commands of the
 // view and the word under a click.
 #include <QColorDialog>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -119,6 +121,7 @@ class ViewTest : public QObject {
   void clickedWord_data();
   void clickedWord();
   void rightDoubleClickLooksTheWordUp();
+  void defaultFontDrawsMarksAndKanjiAlike();
 };
 
 void ViewTest::highlightSegmentsInTextOutMode() {
@@ -378,6 +381,24 @@ void ViewTest::rightDoubleClickLooksTheWordUp() {
   QCOMPARE(f.Doc().m_indexSettingsPath, indexDir + "zvqindex.ini");
   QCOMPARE(f.Doc().Results().GetCount(), size_t{1});  // no index file: no hits added
   f.fixture.Frame().PopupMenu()->close();
+}
+
+void ViewTest::defaultFontDrawsMarksAndKanjiAlike() {
+  // The stored face "FixedSys" is nowhere installed: the view's font must draw
+  // both marks of the dictionaries and the kanji from one font, at one width,
+  // or the columns of lines that begin with ■ and ● do not line up.
+  ViewFixture f;
+  QVERIFY(f.Start());
+  const QFont& font = f.View().TextFont();
+  QVERIFY2(
+      QFontDatabase::writingSystems(QFontInfo(font).family()).contains(QFontDatabase::Japanese),
+      qPrintable(QFontInfo(font).family()));
+  const QFontMetrics metrics(font);
+  const int kanji = metrics.horizontalAdvance(QStringLiteral("辞"));
+  QCOMPARE(metrics.horizontalAdvance(QStringLiteral("■")), kanji);
+  QCOMPARE(metrics.horizontalAdvance(QStringLiteral("●")), kanji);
+  QCOMPARE(metrics.horizontalAdvance(QStringLiteral("i")),
+           metrics.horizontalAdvance(QStringLiteral("W")));
 }
 
 QTEST_MAIN(ViewTest)
