@@ -9,10 +9,11 @@ if [ ${#packages[@]} -eq 0 ]; then
   # poppler-utils: the print test reads the printed PDF back; fonts-ipafont-gothic:
   # Japanese text in the windows; fonts-dejavu-core: the fonts the window tests
   # choose by name; xvfb, xdotool, x11-utils, openbox: the checks that drive the
-  # real program on a virtual X server.
+  # real program on a virtual X server; qt6-translations-l10n: the standard
+  # dialogs in Japanese.
   packages=(build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev qt6-base-dev
             poppler-utils fonts-ipafont-gothic fonts-dejavu-core
-            xvfb xdotool x11-utils openbox)
+            xvfb xdotool x11-utils openbox qt6-translations-l10n)
 fi
 
 missing=()
