@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -473,6 +474,20 @@ void CNarudicView::ChooseColor(int command) {
     CColorSetting(m_app).Write(kColorSection, entry->key, colour);
   }
   m_doc.UpdateAllViews();
+}
+
+void CNarudicView::keyPressEvent(QKeyEvent* event) {
+  // Home and End, with or without Ctrl, go to the first and the last entry:
+  // with hundreds of thousands of entries the scroll bar is no way to get there.
+  const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+  if ((event->key() == Qt::Key_Home || event->key() == Qt::Key_End) &&
+      (modifiers == Qt::NoModifier || modifiers == Qt::ControlModifier)) {
+    QScrollBar* vertical = verticalScrollBar();
+    ScrollTo(QPoint(0, event->key() == Qt::Key_Home ? vertical->minimum() : vertical->maximum()));
+    event->accept();
+    return;
+  }
+  QAbstractScrollArea::keyPressEvent(event);
 }
 
 bool CNarudicView::TakeSecondRightPress(QPoint globalPos, quint64 timestamp) {

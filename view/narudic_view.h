@@ -84,6 +84,7 @@ class CNarudicView : public QAbstractScrollArea, public CView {
   void resizeEvent(QResizeEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   bool DrawTextMode() const { return !m_searching && m_drawMode == 1; }

@@ -122,6 +122,7 @@ class ViewTest : public QObject {
   void clickedWord();
   void rightDoubleClickLooksTheWordUp();
   void defaultFontDrawsMarksAndKanjiAlike();
+  void homeAndEndReachTheEnds();
 };
 
 void ViewTest::highlightSegmentsInTextOutMode() {
@@ -399,6 +400,30 @@ void ViewTest::defaultFontDrawsMarksAndKanjiAlike() {
   QCOMPARE(metrics.horizontalAdvance(QStringLiteral("●")), kanji);
   QCOMPARE(metrics.horizontalAdvance(QStringLiteral("i")),
            metrics.horizontalAdvance(QStringLiteral("W")));
+}
+
+void ViewTest::homeAndEndReachTheEnds() {
+  ViewFixture f;
+  QVERIFY(f.Start());
+  CNarudicView& view = f.View();
+  for (int i = 0; i < 5000; ++i) f.Doc().Results().AddTail("entry " + std::to_string(i) + "\r\n");
+  f.Doc().UpdateAllViews();
+  const int bottom = view.verticalScrollBar()->maximum();
+  QVERIFY(bottom > 0);
+  view.horizontalScrollBar()->setValue(view.horizontalScrollBar()->maximum());
+  struct Case {
+    Qt::KeyboardModifiers modifiers;
+    Qt::Key key;
+    int y;
+  };
+  const Case cases[] = {{Qt::NoModifier, Qt::Key_End, bottom},
+                        {Qt::NoModifier, Qt::Key_Home, 0},
+                        {Qt::ControlModifier, Qt::Key_End, bottom},
+                        {Qt::ControlModifier, Qt::Key_Home, 0}};
+  for (const Case& c : cases) {
+    QTest::keyClick(&view, c.key, c.modifiers);
+    QCOMPARE(view.ScrollPosition(), QPoint(0, c.y));
+  }
 }
 
 QTEST_MAIN(ViewTest)
