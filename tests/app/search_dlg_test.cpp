@@ -1,6 +1,7 @@
 // The search dialog driven through its controls.
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -70,6 +71,7 @@ class SearchDlgTest : public QObject {
   void HistoryButtonsOfferTheHistoriesOrTheGroupNames();
   void OptionsAndWordGroupButtonsOpenTheirDialogs();
   void RunSearchDialogTellsOkFromCancel();
+  void HelpPageNamesTheSwitchesAsTheDialogDoes();
 };
 
 void SearchDlgTest::LayoutFollowsTheTemplate() {
@@ -471,6 +473,20 @@ void SearchDlgTest::RunSearchDialogTellsOkFromCancel() {
       [](QWidget* dialog) { QTest::mouseClick(Control<QPushButton>(dialog, 1), Qt::LeftButton); });
   QVERIFY(RunSearchDialog(nullptr, f.app));
   QCOMPARE(f.app.GetProfileInt(section::kKeyword, "AndSearch", -1), 1);
+}
+
+void SearchDlgTest::HelpPageNamesTheSwitchesAsTheDialogDoes() {
+  // A reader looks for the words that stand in the dialog.
+  QFile page(QStringLiteral(WORDPROBE_SOURCE_DIR "/help/search.html"));
+  QVERIFY(page.open(QIODevice::ReadOnly));
+  const QString html = QString::fromUtf8(page.readAll());
+  DialogFixture f;
+  CSearchDlg dialog(f.app);
+  for (int id : {134, 135, 136}) {
+    const QString text = Control<QCheckBox>(&dialog, id)->text();
+    QVERIFY2(html.contains(QStringLiteral("<td>") + text + QStringLiteral("</td>")),
+             qPrintable(text));
+  }
 }
 
 QTEST_MAIN(SearchDlgTest)
