@@ -20,7 +20,7 @@
 #include <string>
 
 #include "app/child_frame.h"
-#include "app/commands.h"
+#include "common/commands.h"
 #include "app/doc_template.h"
 #include "app/icons.h"
 #include "app/lock_keys.h"

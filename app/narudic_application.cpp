@@ -9,7 +9,7 @@
 #include <QStandardPaths>
 
 #include "app/about_dialog.h"
-#include "app/commands.h"
+#include "common/commands.h"
 #include "app/help_window.h"
 #include "app/main_frame.h"
 #include "app/qt_front_end.h"

@@ -16,12 +16,12 @@
 #include <utility>
 #include <vector>
 
-#include "app/commands.h"
+#include "common/commands.h"
+#include "common/text_font.h"
+#include "common/widget_text.h"
 #include "dialogs/copy_dlg.h"
-#include "dialogs/cp932_edit.h"
 #include "dialogs/edit_opt_dlg.h"
 #include "dialogs/editor_dlg.h"
-#include "dialogs/font_choice.h"
 #include "dialogs/option_dlg.h"
 #include "dialogs/search_dlg.h"
 #include "dialogs/word_group_dlg.h"

@@ -14,8 +14,8 @@
 #include <utility>
 
 #include "engine/document.h"
-#include "view/color_setting.h"
-#include "view/font_setting.h"
+#include "common/color_setting.h"
+#include "common/font_setting.h"
 
 class CNarudicApp;
 class CNarudicDoc;

@@ -19,7 +19,7 @@
 #include <QTimer>
 #include <QToolBar>
 
-#include "app/commands.h"
+#include "common/commands.h"
 #include "app/help_window.h"
 #include "app/main_frame.h"
 #include "app/qt_front_end.h"

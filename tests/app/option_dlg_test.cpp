@@ -14,6 +14,7 @@
 #include "dialog_actions.h"
 #include "dialog_fixture.h"
 #include "dialogs/dialog_units.h"
+#include "common/text_font.h"
 #include "dialogs/font_choice.h"
 #include "dialogs/option_dlg.h"
 #include "engine/settings_names.h"

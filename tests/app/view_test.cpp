@@ -11,13 +11,13 @@
 #include <QScrollBar>
 #include <QTest>
 
-#include "app/commands.h"
+#include "common/commands.h"
 #include "app/main_frame.h"
 #include "engine/narudic_doc.h"
 #include "engine/settings_names.h"
 #include "support/app_fixture.h"
 #include "view/clicked_word.h"
-#include "view/color_setting.h"
+#include "common/color_setting.h"
 #include "view/narudic_view.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "view/color_setting.h"
+#include "common/color_setting.h"
 
 #include <cstdlib>
 
