@@ -105,7 +105,7 @@ int ClampToInt(long long value) {
 }  // namespace
 
 CNarudicView::CNarudicView(CNarudicApp& app, CNarudicDoc& doc, QWidget* parent)
-    : QAbstractScrollArea(parent), m_app(app), m_doc(doc) {
+    : QAbstractScrollArea(parent), m_app(app), m_doc(doc), m_settingsWatch(app.Profile().Path()) {
   viewport()->setAttribute(Qt::WA_OpaquePaintEvent);  // every paint fills its background
   m_doc.AddView(this);
   ReadDrawMode();
@@ -120,6 +120,7 @@ CNarudicView::~CNarudicView() {
 }
 
 void CNarudicView::OnUpdate(CDocument& /*doc*/) {
+  LoadDrawingSettings();
   UpdateScrollBars();
   viewport()->update();
   emit DocumentChanged();
@@ -134,7 +135,11 @@ void CNarudicView::ReadDrawMode() {
 }
 
 bool CNarudicView::LoadDrawingSettings() {
+  // Paints and updates come many times a second while a search runs; the
+  // values are read again only when the settings file may have changed.
+  if (!m_settingsWatch.Changed() && m_lineHeight != 0) return false;
   m_colors = LoadViewColors(m_app);
+  m_storedColumns = ParseDecimal(m_app.GetProfileString(section::kOptions, "Column", "70"));
   LOGFONT logFont;
   COLORREF fontColour = 0;  // the view draws in the text colour, not the font's
   const bool stored = CFontSetting(m_app).Load(kFontSection, kTextFontPrefix, logFont, fontColour);
@@ -156,12 +161,8 @@ void CNarudicView::UpdateMetrics() {
   m_lineHeight = m_charHeight + m_lineGap;
 }
 
-int CNarudicView::StoredColumnCount() const {
-  return ParseDecimal(m_app.GetProfileString(section::kOptions, "Column", "70"));
-}
-
 int CNarudicView::ColumnCount() const {
-  const int columns = StoredColumnCount();
+  const int columns = m_storedColumns;
   return columns > 0 ? columns : viewport()->width() / m_charWidth;
 }
 
@@ -183,7 +184,7 @@ void CNarudicView::UpdateScrollBars() {
     // Rows below the first one drawn take their wrapped height, so the extent
     // lets the last entry come up to the top of the window.
     m_totalSize =
-        QSize(ClampToInt(static_cast<long long>(std::max(0, StoredColumnCount())) * m_charWidth),
+        QSize(ClampToInt(static_cast<long long>(std::max(0, m_storedColumns)) * m_charWidth),
               ClampToInt(m_lineHeight * (count - 1) + page.height()));
   } else {
     const long long longest = std::max(0, m_doc.Results().GetMaxLength());

@@ -13,9 +13,10 @@
 #include <string>
 #include <utility>
 
-#include "engine/document.h"
 #include "common/color_setting.h"
+#include "common/file_identity.h"
 #include "common/font_setting.h"
+#include "engine/document.h"
 
 class CNarudicApp;
 class CNarudicDoc;
@@ -89,12 +90,12 @@ class CNarudicView : public QAbstractScrollArea, public CView {
  private:
   bool DrawTextMode() const { return !m_searching && m_drawMode == 1; }
   void ReadDrawMode();
-  // Re-reads the colours and the text font record; the font and its metrics
-  // change only when the record does (the result then is true).
+  // Re-reads the colours, the column count and the text font record when the
+  // settings file may have changed since; the font and its metrics change only
+  // when the record does (the result then is true).
   bool LoadDrawingSettings();
   void UpdateMetrics();
   int ColumnCount() const;  // "Options" / "Column", the window width when 0
-  int StoredColumnCount() const;
   void UpdateScrollBars();
 
   void DrawTextOutRows(QPainter& painter, size_t first, size_t rows, int y);
@@ -108,7 +109,9 @@ class CNarudicView : public QAbstractScrollArea, public CView {
   CNarudicApp& m_app;
   CNarudicDoc& m_doc;
   std::function<void()> m_saveModified = [] {};
+  FileIdentityWatch m_settingsWatch;
   ViewColors m_colors;
+  int m_storedColumns = 70;  // "Options" / "Column" as a number
   LOGFONT m_logFont;
   bool m_haveLogFont = false;
   QFont m_font;
