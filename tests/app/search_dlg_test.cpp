@@ -13,6 +13,7 @@
 #include "dialogs/dialog_units.h"
 #include "dialogs/search_dlg.h"
 #include "engine/settings_names.h"
+#include "support/file_events.h"
 
 namespace {
 
@@ -199,9 +200,12 @@ void SearchDlgTest::OkWritesEveryFieldInOrder() {
   QTest::mouseClick(Control<QCheckBox>(&dialog, 130), Qt::LeftButton);
   QTest::mouseClick(Control<QCheckBox>(&dialog, 134), Qt::LeftButton);
   QTest::mouseClick(Control<QCheckBox>(&dialog, 136), Qt::LeftButton);
+  FileEvents replacements(f.dir.Path(), IN_MOVED_TO, "NARUDIC.INI");
+  QVERIFY(replacements.Ok());
   QTest::mouseClick(Control<QPushButton>(&dialog, 1), Qt::LeftButton);
 
   QCOMPARE(dialog.result(), int(QDialog::Accepted));
+  QCOMPARE(replacements.Count(), 1);  // the whole request in one replacement of the file
   QCOMPARE(f.IniText(),
            std::string("[Option]\nKW1Word=1\nKW2Word=0\nKW1Group=0\nKW2Group=1\nSort=1\n"
                        "Entry=0\nExample=1\n\n[Keyword]\nAndSearch=0\nOrSearch=1\nNotSearch=0\n"

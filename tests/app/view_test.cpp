@@ -1,8 +1,6 @@
 // The results view painted into images: highlight segments, wrapping, colours
 // read at every paint, the scroll extent of long lists, the commands of the
 // view and the word under a click.
-#include <sys/inotify.h>
-#include <unistd.h>
 #include <QColorDialog>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -19,6 +17,7 @@
 #include "engine/narudic_doc.h"
 #include "engine/settings_names.h"
 #include "support/app_fixture.h"
+#include "support/file_events.h"
 #include "view/clicked_word.h"
 #include "view/narudic_view.h"
 
@@ -429,32 +428,6 @@ void ViewTest::homeAndEndReachTheEnds() {
   }
 }
 
-// Counts the times a file is opened, as the kernel sees it.
-class OpenCounter {
- public:
-  explicit OpenCounter(const std::string& path)
-      : m_fd(inotify_init1(IN_NONBLOCK)), m_watch(inotify_add_watch(m_fd, path.c_str(), IN_OPEN)) {}
-  ~OpenCounter() { close(m_fd); }
-  bool Ok() const { return m_fd >= 0 && m_watch >= 0; }
-  int Opens() {
-    alignas(inotify_event) char buffer[4096];
-    ssize_t got;
-    while ((got = read(m_fd, buffer, sizeof buffer)) > 0) {
-      for (char* at = buffer; at < buffer + got;) {
-        auto* event = reinterpret_cast<inotify_event*>(at);
-        if (event->mask & IN_OPEN) ++m_opens;
-        at += sizeof(inotify_event) + event->len;
-      }
-    }
-    return m_opens;
-  }
-
- private:
-  int m_fd;
-  int m_watch;
-  int m_opens = 0;
-};
-
 void ViewTest::paintAndCommandUpdatesOpenNoFile() {
   // The settings file was written a moment ago, so a reader that cannot tell
   // its age from a later write reads it again at every lookup.
@@ -464,14 +437,14 @@ void ViewTest::paintAndCommandUpdatesOpenNoFile() {
   CNarudicView& view = f.View();
   AddEntries(f.Doc(), {"apple\r\n", "pie\r\n"});
   Paint(view);
-  OpenCounter counter(f.fixture.settingsPath);
-  QVERIFY(counter.Ok());
+  FileEvents opens(f.fixture.settingsPath, IN_OPEN);
+  QVERIFY(opens.Ok());
   for (int i = 0; i < 5; ++i) {
     Paint(view);
     f.Doc().UpdateAllViews();
     f.fixture.Frame().UpdateCommandUi();
   }
-  QCOMPARE(counter.Opens(), 0);
+  QCOMPARE(opens.Count(), 0);
   // A colour the program writes still shows at the next paint.
   QCOMPARE(Paint(view).pixelColor(view.viewport()->width() - 2, 2), kWhite);
   CColorSetting(f.fixture.App()).Write(kColorSection, "BkColor", RGB(0, 255, 0));
