@@ -2,6 +2,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <climits>
 
 #include "dialogs/dialog_units.h"
 #include "dialogs/field_check.h"
@@ -13,8 +14,13 @@ namespace {
 
 constexpr std::string_view kPrintOpt = "PrintOpt";
 
+// No printer line holds more columns than this; a wider text would only make
+// every entry a line of its own far off the page.
+constexpr int kMostColumns = 1000;
+
 // One number text: its edit, key and default, and the smallest value it takes;
-// a smaller one is refused with the message and replaced by the text.
+// a smaller one is refused with the message and replaced by the text. The
+// columns have a largest value too, with a message and a replacement of their own.
 struct Field {
   int id;
   int x;
@@ -25,11 +31,15 @@ struct Field {
   const char* message;  // UTF-8
   std::string_view replacement;
   const char* name;  // how a refusal of a text without code page 932 form names it
+  int highest = INT_MAX;
+  const char* highMessage = nullptr;
+  std::string_view highReplacement = {};
 };
 
 // In the order OK writes them.
 constexpr std::array<Field, 5> kFields{{
-    {141, 15, 40, "Column", "70", 21, "桁数が少なすぎます!!", "20", "1行あたりの桁数"},
+    {141, 15, 40, "Column", "70", 21, "桁数が少なすぎます!!", "20", "1行あたりの桁数", kMostColumns,
+     "桁数が大すぎます!!", "1000"},
     {140, 15, 15, "Line", "30", 11, "行数が少なすぎます!!", "10", "1ページあたりの行数"},
     {159, 15, 70, "Page", "10", 1, "ページ数が少なすぎます!!", "1", "最大印刷ページ数"},
     {167, 130, 55, "Top", "0", 0, "０以上の整数で指定してください!!", "0", "上部マージン"},
@@ -68,10 +78,18 @@ CPrintOptDlg::CPrintOptDlg(CNarudicApp& app, QWidget* parent) : QDialog(parent),
 
 bool CPrintOptDlg::CheckField(size_t index) {
   const Field& field = kFields[index];
-  if (ParseDecimal(m_edits[index].Widget()->text().toStdString()) >= field.lowest) return true;
-  m_app.Complain(field.message);
-  m_edits[index].Show(field.replacement);
-  return false;
+  const int value = ParseDecimal(m_edits[index].Widget()->text().toStdString());
+  if (value < field.lowest) {
+    m_app.Complain(field.message);
+    m_edits[index].Show(field.replacement);
+    return false;
+  }
+  if (value > field.highest) {
+    m_app.Complain(field.highMessage);
+    m_edits[index].Show(field.highReplacement);
+    return false;
+  }
+  return true;
 }
 
 void CPrintOptDlg::OnOk() {

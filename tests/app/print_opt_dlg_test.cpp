@@ -86,6 +86,10 @@ void PrintOptDlgTest::ChangesAreChecked_data() {
   QTest::newRow("20 columns") << 141 << "20" << columns << "20";
   QTest::newRow("21 columns") << 141 << "21" << QString() << "21";
   QTest::newRow("columns not a number") << 141 << "abc" << columns << "20";
+  QTest::newRow("1000 columns") << 141 << "1000" << QString() << "1000";
+  QTest::newRow("1001 columns") << 141 << "1001" << QStringLiteral("桁数が大すぎます!!") << "1000";
+  QTest::newRow("columns beyond int")
+      << 141 << "99999999999" << QStringLiteral("桁数が大すぎます!!") << "1000";
   QTest::newRow("10 lines") << 140 << "10" << QStringLiteral("行数が少なすぎます!!") << "10";
   QTest::newRow("11 lines") << 140 << "11" << QString() << "11";
   QTest::newRow("0 pages") << 159 << "0" << QStringLiteral("ページ数が少なすぎます!!") << "1";
