@@ -17,16 +17,17 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <algorithm>
+#include <climits>
 #include <string>
 
 #include "app/child_frame.h"
-#include "common/commands.h"
 #include "app/doc_template.h"
 #include "app/icons.h"
 #include "app/lock_keys.h"
 #include "app/narudic_application.h"
 #include "app/qt_front_end.h"
 #include "app/recent_file_list.h"
+#include "common/commands.h"
 #include "engine/narudic_app.h"
 #include "engine/narudic_doc.h"
 #include "platform/profile_file.h"
@@ -410,6 +411,29 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
   return QMainWindow::eventFilter(watched, event);
 }
 
+static QRect PlacementOnScreen(long long left, long long top, long long right, long long bottom) {
+  // The stored numbers may be anything: the size is bounded by the screen the
+  // window would mostly stand on (a 100000-pixel window is no window), and the
+  // window is moved so that it lies on that screen.
+  const auto toInt = [](long long value) {
+    return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
+  };
+  const QPoint centre(toInt(left + (right - left) / 2), toInt(top + (bottom - top) / 2));
+  const QScreen* screen = QGuiApplication::screenAt(centre);
+  if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+  long long width = std::max<long long>(kMinimumWidth, right - left);
+  long long height = std::max<long long>(kMinimumHeight, bottom - top);
+  if (screen == nullptr) return QRect(toInt(left), toInt(top), toInt(width), toInt(height));
+  const QRect area = screen->availableGeometry();
+  width = std::min<long long>(width, std::max(kMinimumWidth, area.width()));
+  height = std::min<long long>(height, std::max(kMinimumHeight, area.height()));
+  const long long x = std::clamp<long long>(
+      left, area.left(), std::max<long long>(area.left(), area.left() + area.width() - width));
+  const long long y = std::clamp<long long>(
+      top, area.top(), std::max<long long>(area.top(), area.top() + area.height() - height));
+  return QRect(toInt(x), toInt(y), toInt(width), toInt(height));
+}
+
 void CMainFrame::ApplyWindowPlacement() {
   CNarudicApp& app = m_application.App();
   if (app.GetProfileInt(kPlacementSection, "Save", 0) != 1) {
@@ -418,18 +442,10 @@ void CMainFrame::ApplyWindowPlacement() {
   }
   // Only the normal rectangle has a meaning here: the program is always shown
   // in its normal state at start, which wins over a stored show state.
-  const int left = app.GetProfileInt(kPlacementSection, "NormPosL", 0);
-  const int top = app.GetProfileInt(kPlacementSection, "NormPosT", 0);
-  const int right = app.GetProfileInt(kPlacementSection, "NormPosR", 500);
-  const int bottom = app.GetProfileInt(kPlacementSection, "NormPosB", 350);
-  QRect rect(left, top, std::max(kMinimumWidth, right - left),
-             std::max(kMinimumHeight, bottom - top));
-  // A stored place that lies off every screen is brought back onto the screen.
-  const QScreen* screen = QGuiApplication::screenAt(rect.center());
-  if (screen == nullptr && QGuiApplication::primaryScreen() != nullptr) {
-    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
-    rect.moveTopLeft(available.topLeft());
-  }
+  const QRect rect = PlacementOnScreen(app.GetProfileInt(kPlacementSection, "NormPosL", 0),
+                                       app.GetProfileInt(kPlacementSection, "NormPosT", 0),
+                                       app.GetProfileInt(kPlacementSection, "NormPosR", 500),
+                                       app.GetProfileInt(kPlacementSection, "NormPosB", 350));
   move(rect.topLeft());  // the window's outer corner, as the stored rectangle has it
   resize(rect.size());
 }

@@ -19,11 +19,11 @@
 #include <QTimer>
 #include <QToolBar>
 
-#include "common/commands.h"
 #include "app/help_window.h"
 #include "app/main_frame.h"
 #include "app/qt_front_end.h"
 #include "app/single_instance.h"
+#include "common/commands.h"
 #include "dialogs/search_dlg.h"
 #include "engine/narudic_doc.h"
 #include "platform/profile_file.h"
@@ -385,6 +385,15 @@ void FrameTest::windowPlacement_data() {
   QTest::newRow("not saved") << 0 << "40,50,640,450" << QRect();
   QTest::newRow("saved, no keys") << 1 << "" << QRect(0, 0, 500, 350);
   QTest::newRow("saved rectangle") << 1 << "40,50,640,450" << QRect(40, 50, 600, 400);
+  // The numbers of a hand-edited file: never a window larger than the screen,
+  // never arithmetic beyond int.
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  QTest::newRow("larger than the screen") << 1 << "0,0,100000,100000" << screen;
+  QTest::newRow("the widest numbers")
+      << 1 << "-2147483648,0,2147483647,350" << QRect(screen.x(), 0, screen.width(), 350);
+  QTest::newRow("off every screen")
+      << 1 << "100000,100000,100500,100350"
+      << QRect(screen.right() + 1 - 500, screen.bottom() + 1 - 350, 500, 350);
 }
 
 void FrameTest::windowPlacement() {
@@ -396,7 +405,7 @@ void FrameTest::windowPlacement() {
   if (!keys.isEmpty()) {
     const QStringList values = keys.split(u',');
     const char* names[] = {"NormPosL", "NormPosT", "NormPosR", "NormPosB"};
-    for (int i = 0; i < 4; ++i) fixture.Set("WindowSize", names[i], values[i].toInt());
+    for (int i = 0; i < 4; ++i) fixture.Set("WindowSize", names[i], values[i].toStdString());
   }
   QVERIFY(fixture.Start());
   const QRect placed(fixture.Frame().frameGeometry().topLeft(), fixture.Frame().size());
