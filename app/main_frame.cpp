@@ -114,6 +114,22 @@ constexpr Accelerator kAccelerators[] = {
     {cmd::kPreviousPane, {Qt::SHIFT | Qt::Key_F6, {}}},
 };
 
+// Keys that desktop programs share, beside the accelerator table: exit, stop
+// a running search, search, close the window. Escape is seen while a search
+// runs, the others only between commands, as the accelerators are.
+struct StandardKey {
+  int command;
+  QKeyCombination key;
+  bool duringSearch;
+};
+
+constexpr StandardKey kStandardKeys[] = {
+    {cmd::kExit, Qt::CTRL | Qt::Key_Q, false},
+    {cmd::kStop, QKeyCombination(Qt::Key_Escape), true},
+    {cmd::kSearch, Qt::CTRL | Qt::Key_F, false},
+    {cmd::kFileClose, Qt::CTRL | Qt::Key_W, false},
+};
+
 // The tool bar's sixteen slots; 0 is a gap.
 constexpr int kToolBarSlots[] = {
     cmd::kFileNew,
@@ -231,6 +247,21 @@ void CMainFrame::CreateActions() {
     QAction* action = m_actions.at(accelerator.command);
     action->setShortcuts(keys);
     QtFrontEnd::MarkAccelerator(action);
+  }
+  for (const StandardKey& standard : kStandardKeys) {
+    // Where the platform's own close key of a child window is the same key, that
+    // one closes the window; a second binding would make the key do nothing.
+    if (standard.command == cmd::kFileClose &&
+        QKeySequence::keyBindings(QKeySequence::Close).contains(QKeySequence(standard.key))) {
+      continue;
+    }
+    auto* action = new QAction(this);
+    action->setObjectName(QStringLiteral("key") + QString::number(standard.command));
+    action->setShortcut(QKeySequence(standard.key));
+    connect(action, &QAction::triggered, this,
+            [this, command = standard.command] { OnCommand(command); });
+    if (!standard.duringSearch) QtFrontEnd::MarkAccelerator(action);
+    addAction(action);
   }
   m_actions.at(cmd::kToolBar)->setCheckable(true);
   m_actions.at(cmd::kStatusBar)->setCheckable(true);

@@ -83,6 +83,8 @@ class FrameTest : public QObject {
   void pumpIsThrottledAndIgnoresAccelerators();
   void messageBoxesFitCaptionAndLines_data();
   void messageBoxesFitCaptionAndLines();
+  void standardKeys();
+  void escapeStopsARunningSearch();
 };
 
 void FrameTest::startsWithOneEmptyDocument() {
@@ -609,6 +611,57 @@ void FrameTest::messageBoxesFitCaptionAndLines() {
   // ...and every line of the message stays one line.
   QVERIFY2(labelHeight < metrics.lineSpacing() * (text.count(u'\n') + 2),
            qPrintable(QString("%1 %2").arg(labelHeight).arg(metrics.lineSpacing())));
+}
+
+void FrameTest::standardKeys() {
+  AppFixture fixture;
+  QVERIFY(fixture.Start());
+  CMainFrame& frame = fixture.Frame();
+  // Keys go to the active window; a closed dialog may leave none active.
+  auto press = [&](QWidget* target, Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    frame.activateWindow();
+    if (!QTest::qWaitForWindowActive(&frame)) qFatal("the frame did not become active");
+    QTest::keyClick(target, key, modifiers);
+  };
+
+  QString opened;
+  {
+    ModalWatch watch([&](QWidget* modal) {
+      opened = modal->metaObject()->className();
+      static_cast<QDialog*>(modal)->reject();
+    });
+    press(&fixture.ActiveView(), Qt::Key_F, Qt::ControlModifier);
+  }
+  QCOMPARE(opened, QString("CSearchDlg"));
+
+  press(&fixture.ActiveView(), Qt::Key_Escape, {});
+  QCOMPARE(fixture.App().m_stop, int16_t{1});
+
+  press(&fixture.ActiveView(), Qt::Key_W, Qt::ControlModifier);
+  FlushDeletes();
+  QCOMPARE(frame.MdiArea()->subWindowList().size(), 0);
+
+  press(&frame, Qt::Key_Q, Qt::ControlModifier);
+  QVERIFY(!frame.isVisible());
+}
+
+void FrameTest::escapeStopsARunningSearch() {
+  // While a search runs, keys reach the program through the pump, which keeps
+  // the accelerators away; Escape must still come through.
+  AppFixture fixture;
+  QVERIFY(fixture.Start());
+  CMainFrame& frame = fixture.Frame();
+  frame.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&frame));
+  QtFrontEnd pump;
+  QTest::qWait(20);  // past the pump's interval
+  QWidget* view = &fixture.ActiveView();
+  QCoreApplication::postEvent(view,
+                              new QKeyEvent(QEvent::KeyPress, Qt::Key_F, Qt::ControlModifier));
+  QCoreApplication::postEvent(view, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, {}));
+  pump.PumpOneMessage();
+  QCOMPARE(fixture.App().m_stop, int16_t{1});
+  QVERIFY(QApplication::activeModalWidget() == nullptr);  // no search dialog from the pump
 }
 
 QTEST_MAIN(FrameTest)
