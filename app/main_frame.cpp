@@ -397,6 +397,9 @@ bool CMainFrame::CreateStatusBar() {
   m_messagePane = new QLabel(IdleText(), bar);
   m_messagePane->setObjectName(QStringLiteral("messagePane"));
   bar->addWidget(m_messagePane, 1);
+  // How many entries the active window lists, as a search leaves them.
+  m_entries = NewPane(bar, QStringLiteral("entriesPane"), QStringLiteral("0000000 件"));
+  bar->addPermanentWidget(m_entries);
   m_kana = NewPane(bar, QStringLiteral("indicatorKana"), QStringLiteral("KANA"));
   m_caps = NewPane(bar, QStringLiteral("indicatorCaps"), QStringLiteral("CAP"));
   m_num = NewPane(bar, QStringLiteral("indicatorNum"), QStringLiteral("NUM"));
@@ -577,7 +580,16 @@ bool CMainFrame::IsCommandEnabled(int command) const {
   }
 }
 
+void CMainFrame::UpdateEntryCount() {
+  if (m_entries == nullptr) return;
+  const CNarudicDoc* doc = ActiveDocument();
+  m_entries->setText(doc != nullptr ? QStringLiteral("%1 件").arg(
+                                          static_cast<qulonglong>(doc->Results().GetCount()))
+                                    : QString());
+}
+
 void CMainFrame::UpdateCommandUi() {
+  UpdateEntryCount();
   for (const auto& [command, action] : m_actions) action->setEnabled(IsCommandEnabled(command));
   for (const auto& [command, action] : m_mirrors) action->setEnabled(IsCommandEnabled(command));
   UpdateRecentFileActions();

@@ -66,6 +66,7 @@ class CMainFrame : public QMainWindow {
   bool CreateToolBar();
   bool CreateStatusBar();
   void UpdateLockIndicators();
+  void UpdateEntryCount();
   void ApplyWindowPlacement();
   // With "ﾌｨﾝﾄﾞｳの位置を保存" on, writes the placement keys at exit, all at once.
   void StoreWindowPlacement();
@@ -86,6 +87,7 @@ class CMainFrame : public QMainWindow {
   QMenu* m_popup = nullptr;
   std::vector<std::pair<int, QAction*>> m_mirrors;  // menu-bar and popup forms
   QLabel* m_messagePane = nullptr;
+  QLabel* m_entries = nullptr;
   QLabel* m_kana = nullptr;
   QLabel* m_caps = nullptr;
   QLabel* m_num = nullptr;

@@ -85,6 +85,7 @@ class FrameTest : public QObject {
   void messageBoxesFitCaptionAndLines();
   void standardKeys();
   void escapeStopsARunningSearch();
+  void statusBarCountsTheEntries();
 };
 
 void FrameTest::startsWithOneEmptyDocument() {
@@ -662,6 +663,23 @@ void FrameTest::escapeStopsARunningSearch() {
   pump.PumpOneMessage();
   QCOMPARE(fixture.App().m_stop, int16_t{1});
   QVERIFY(QApplication::activeModalWidget() == nullptr);  // no search dialog from the pump
+}
+
+void FrameTest::statusBarCountsTheEntries() {
+  AppFixture fixture;
+  QVERIFY(fixture.Start());
+  CMainFrame& frame = fixture.Frame();
+  auto* pane = frame.statusBar()->findChild<QLabel*>("entriesPane");
+  QVERIFY(pane != nullptr);
+  QCOMPARE(pane->text(), QStringLiteral("0 件"));
+  AddEntries(fixture.ActiveDocument(), {"apple\r\n", "pie\r\n"});
+  fixture.ActiveDocument().UpdateAllViews();  // as a search does when it ends
+  QCOMPARE(pane->text(), QStringLiteral("2 件"));
+  // A second window on a new document counts its own entries.
+  fixture.Application().OnFileNew();
+  QCOMPARE(pane->text(), QStringLiteral("0 件"));
+  frame.MdiArea()->activatePreviousSubWindow();
+  QCOMPARE(pane->text(), QStringLiteral("2 件"));
 }
 
 QTEST_MAIN(FrameTest)
