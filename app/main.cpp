@@ -1,11 +1,17 @@
 // wordprobe: the desktop program.
 #include <QApplication>
+#include <cstdio>
+#include <optional>
 
+#include "app/command_line.h"
 #include "app/icons.h"
 #include "app/narudic_application.h"
 #include "app/qt_translation.h"
 
 int main(int argc, char** argv) {
+  // Answered before any window system is needed, so they work in a terminal
+  // without a display too.
+  if (const std::optional<int> status = AnswerInfoOption(argc, argv, stdout)) return *status;
   QApplication qtApp(argc, argv);
   QApplication::setApplicationName(QStringLiteral("WordProbe"));
   QApplication::setDesktopFileName(QStringLiteral("wordprobe"));

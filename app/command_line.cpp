@@ -1,0 +1,36 @@
+#include "app/command_line.h"
+
+#include <string_view>
+
+#ifndef WORDPROBE_VERSION
+#define WORDPROBE_VERSION "0"
+#endif
+
+namespace {
+
+constexpr std::string_view kUsage =
+    "Usage: wordprobe [--help | --version]\n"
+    "Searches the registered NARU dictionary files; the desktop program of WordProbe.\n"
+    "Settings: $XDG_CONFIG_HOME/WordProbe/NARUDIC.INI (default ~/.config/WordProbe/).\n"
+    "A search from a terminal: wordprobe-search --help.\n"
+    "\n"
+    "  --help     this text\n"
+    "  --version  the program's version\n";
+
+constexpr std::string_view kVersion = "wordprobe (WordProbe) " WORDPROBE_VERSION "\n";
+
+int Write(std::FILE* out, std::string_view text) {
+  const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+  return std::fflush(out) == 0 && written && !std::ferror(out) ? 0 : 1;
+}
+
+}  // namespace
+
+std::optional<int> AnswerInfoOption(int argc, char** argv, std::FILE* out) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (argument == "--help") return Write(out, kUsage);
+    if (argument == "--version") return Write(out, kVersion);
+  }
+  return std::nullopt;
+}
