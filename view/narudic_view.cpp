@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPalette>
 #include <QScrollBar>
 #include <QStyleHints>
 #include <QTextLayout>
@@ -138,7 +139,14 @@ bool CNarudicView::LoadDrawingSettings() {
   // Paints and updates come many times a second while a search runs; the
   // values are read again only when the settings file may have changed.
   if (!m_settingsWatch.Changed() && m_lineHeight != 0) return false;
-  m_colors = LoadViewColors(m_app);
+  // Where the settings file holds no colour, the desktop's palette gives it.
+  const QPalette& palette = viewport()->palette();
+  const auto fromPalette = [&](QPalette::ColorRole role) {
+    const QColor colour = palette.color(QPalette::Active, role);
+    return RGB(static_cast<uint8_t>(colour.red()), static_cast<uint8_t>(colour.green()),
+               static_cast<uint8_t>(colour.blue()));
+  };
+  m_colors = LoadViewColors(m_app, fromPalette(QPalette::Base), fromPalette(QPalette::Text));
   m_storedColumns = ParseDecimal(m_app.GetProfileString(section::kOptions, "Column", "70"));
   LOGFONT logFont;
   COLORREF fontColour = 0;  // the view draws in the text colour, not the font's
@@ -475,6 +483,15 @@ void CNarudicView::ChooseColor(int command) {
     CColorSetting(m_app).Write(kColorSection, entry->key, colour);
   }
   m_doc.UpdateAllViews();
+}
+
+void CNarudicView::changeEvent(QEvent* event) {
+  // A new desktop palette gives new colours where the settings file has none.
+  if (event->type() == QEvent::PaletteChange) {
+    m_settingsWatch = FileIdentityWatch(m_app.Profile().Path());
+    viewport()->update();
+  }
+  QAbstractScrollArea::changeEvent(event);
 }
 
 void CNarudicView::keyPressEvent(QKeyEvent* event) {

@@ -86,6 +86,7 @@ class CNarudicView : public QAbstractScrollArea, public CView {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   bool DrawTextMode() const { return !m_searching && m_drawMode == 1; }

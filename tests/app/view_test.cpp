@@ -125,6 +125,7 @@ class ViewTest : public QObject {
   void defaultFontDrawsMarksAndKanjiAlike();
   void homeAndEndReachTheEnds();
   void paintAndCommandUpdatesOpenNoFile();
+  void coloursFollowTheDesktopWhereNoneIsStored();
 };
 
 void ViewTest::highlightSegmentsInTextOutMode() {
@@ -449,6 +450,29 @@ void ViewTest::paintAndCommandUpdatesOpenNoFile() {
   QCOMPARE(Paint(view).pixelColor(view.viewport()->width() - 2, 2), kWhite);
   CColorSetting(f.fixture.App()).Write(kColorSection, "BkColor", RGB(0, 255, 0));
   QCOMPARE(Paint(view).pixelColor(view.viewport()->width() - 2, 2), kGreen);
+}
+
+void ViewTest::coloursFollowTheDesktopWhereNoneIsStored() {
+  // A dark desktop: without colours of its own the view is dark with light
+  // text, not black on black; a stored colour still wins.
+  const QPalette before = QApplication::palette();
+  QPalette dark = before;
+  dark.setColor(QPalette::Base, QColor(30, 30, 30));
+  dark.setColor(QPalette::Text, QColor(230, 230, 230));
+  QApplication::setPalette(dark);
+  AppFixture fixture;
+  fixture.Set("Color", "HlTxtColor", ColorText(RGB(255, 0, 0)));
+  QVERIFY(fixture.Start());
+  fixture.Frame().resize(640, 480);
+  CNarudicView& view = fixture.ActiveView();
+  AddEntries(fixture.ActiveDocument(), {"\x1bkey\x1b\r\n"});
+  QApplication::processEvents();
+  const QImage image = Paint(view);
+  QApplication::setPalette(before);
+  QCOMPARE(image.pixelColor(image.width() - 2, image.height() - 2), QColor(30, 30, 30));
+  // The highlight background follows the text colour, the highlight text is stored.
+  QVERIFY(ColumnsWith(image, QColor(230, 230, 230), 0, view.LineHeight()).first >= 0);
+  QVERIFY(ColumnsWith(image, kRed, 0, view.LineHeight()).first >= 0);
 }
 
 QTEST_MAIN(ViewTest)
