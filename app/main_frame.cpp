@@ -30,6 +30,7 @@
 #include "common/commands.h"
 #include "engine/narudic_app.h"
 #include "engine/narudic_doc.h"
+#include "engine/settings_names.h"
 #include "platform/profile_file.h"
 #include "view/narudic_view.h"
 
@@ -37,6 +38,8 @@ namespace {
 
 const QString kFrameTitle = QStringLiteral("WordProbe for Win16");
 constexpr std::string_view kPlacementSection = "WindowSize";
+// "Options" / "TabView": 1 shows the result windows as tabs.
+constexpr std::string_view kTabViewKey = "TabView";
 constexpr int kMinimumWidth = 160;
 constexpr int kMinimumHeight = 100;
 constexpr int kRecentNameChars = 48;  // longer paths are shortened in the menu
@@ -79,6 +82,7 @@ constexpr CommandText kMenuTexts[] = {
     {cmd::kHighlightBackColor, "反転背景色"},
     {cmd::kToolBar, "ツールバー(&Tﾊ)"},
     {cmd::kStatusBar, "ステータス バー(&Sｽ)"},
+    {cmd::kTabView, "タブで表示(&Bﾀ)"},
     {cmd::kWindowNew, "新しいウィンドウを開く(&Nｱ)"},
     {cmd::kWindowCascade, "重ねて表示(&Cｶ)"},
     {cmd::kWindowTile, "並べて表示(&Tﾅ)"},
@@ -263,6 +267,7 @@ void CMainFrame::CreateActions() {
     if (!standard.duringSearch) QtFrontEnd::MarkAccelerator(action);
     addAction(action);
   }
+  m_actions.at(cmd::kTabView)->setCheckable(true);
   m_actions.at(cmd::kToolBar)->setCheckable(true);
   m_actions.at(cmd::kStatusBar)->setCheckable(true);
   m_noRecentFiles = new QAction(QStringLiteral("以前開いたファイル"), this);
@@ -305,7 +310,7 @@ void CMainFrame::CreateMenus() {
   add(file,
       {cmd::kFileNew, cmd::kFileOpen, 0, cmd::kPrintSetup, 0, cmd::kRecentFile1, 0, cmd::kExit});
   QMenu* view = NewMenu(QStringLiteral("表示(&Vﾋ)"));
-  add(view, {cmd::kToolBar, cmd::kStatusBar});
+  add(view, {cmd::kToolBar, cmd::kStatusBar, 0, cmd::kTabView});
   m_noDocumentMenus = {file->menuAction(), view->menuAction()};
 
   // While a results document is open.
@@ -324,7 +329,7 @@ void CMainFrame::CreateMenus() {
       {cmd::kTextColor, cmd::kBackColor, cmd::kHighlightTextColor, cmd::kHighlightBackColor});
   options->addMenu(colors);
   QMenu* docView = NewMenu(QStringLiteral("表示(&Vﾋ)"));
-  add(docView, {cmd::kToolBar, cmd::kStatusBar});
+  add(docView, {cmd::kToolBar, cmd::kStatusBar, 0, cmd::kTabView});
   m_windowMenu = NewMenu(QStringLiteral("ｳｨﾝﾄﾞｳ(&Wｳ)"));
   add(m_windowMenu, {cmd::kWindowNew, cmd::kWindowCascade, cmd::kWindowTile, cmd::kWindowArrange});
   connect(m_windowMenu, &QMenu::aboutToShow, this, &CMainFrame::UpdateWindowList);
@@ -508,8 +513,16 @@ void CMainFrame::StoreWindowPlacement() {
   }
 }
 
+void CMainFrame::ApplyTabView(bool tabs) {
+  m_mdiArea->setViewMode(tabs ? QMdiArea::TabbedView : QMdiArea::SubWindowView);
+  m_mdiArea->setTabsClosable(tabs);
+  m_mdiArea->setTabsMovable(tabs);
+  m_actions.at(cmd::kTabView)->setChecked(tabs);
+}
+
 bool CMainFrame::Create() {
   if (!CreateToolBar() || !CreateStatusBar()) return false;
+  ApplyTabView(m_application.App().GetProfileInt(section::kOptions, kTabViewKey, 0) == 1);
   ApplyWindowPlacement();
   UpdateCommandUi();
   return true;
@@ -559,6 +572,7 @@ bool CMainFrame::IsCommandEnabled(int command) const {
     case cmd::kHelpContents:
     case cmd::kToolBar:
     case cmd::kStatusBar:
+    case cmd::kTabView:
       return true;
     case cmd::kFileClose:
     case cmd::kWindowNew:
@@ -700,6 +714,16 @@ void CMainFrame::OnCommand(int command) {
     case cmd::kToolBar:
     case cmd::kStatusBar:
       break;  // the actions' own toggles show and hide the bars
+    case cmd::kTabView: {
+      const bool tabs = m_actions.at(cmd::kTabView)->isChecked();
+      ApplyTabView(tabs);
+      if (!m_application.App().WriteProfileInt(section::kOptions, kTabViewKey, tabs ? 1 : 0)) {
+        m_application.App().Complain("設定ファイルに書き込めませんでした(;_;)\n" +
+                                     m_application.App().Profile().Path() + "\n" +
+                                     m_application.App().Profile().LastError());
+      }
+      break;
+    }
     default:
       view->OnCommand(command);
       break;

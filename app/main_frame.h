@@ -68,6 +68,7 @@ class CMainFrame : public QMainWindow {
   void UpdateLockIndicators();
   void UpdateEntryCount();
   void ApplyWindowPlacement();
+  void ApplyTabView(bool tabs);
   // With "ﾌｨﾝﾄﾞｳの位置を保存" on, writes the placement keys at exit, all at once.
   void StoreWindowPlacement();
   void UpdateMenuBar();

@@ -86,6 +86,7 @@ class FrameTest : public QObject {
   void standardKeys();
   void escapeStopsARunningSearch();
   void statusBarCountsTheEntries();
+  void tabViewIsStoredAndApplied();
 };
 
 void FrameTest::startsWithOneEmptyDocument() {
@@ -128,7 +129,7 @@ void FrameTest::menuBarsFollowTheDocuments() {
            (QStringList{"新規作成(&Nｼ)\tCtrl+N", "開く(&Oﾋ)...\tCtrl+O", "-",
                         "プリンタの設定(&Rﾌ)...", "-", "以前開いたファイル", "-", "終了(&Xﾘ)"}));
   QCOMPARE(MenuItems(TopMenu(frame, "表示(&Vﾋ)")),
-           (QStringList{"ツールバー(&Tﾊ)", "ステータス バー(&Sｽ)"}));
+           (QStringList{"ツールバー(&Tﾊ)", "ステータス バー(&Sｽ)", "-", "タブで表示(&Bﾀ)"}));
 
   frame.Action(cmd::kFileNew)->trigger();
   QCOMPARE(MenuBarTitles(frame.menuBar()), documentMenus);
@@ -680,6 +681,25 @@ void FrameTest::statusBarCountsTheEntries() {
   QCOMPARE(pane->text(), QStringLiteral("0 件"));
   frame.MdiArea()->activatePreviousSubWindow();
   QCOMPARE(pane->text(), QStringLiteral("2 件"));
+}
+
+void FrameTest::tabViewIsStoredAndApplied() {
+  AppFixture fixture;
+  QVERIFY(fixture.Start());
+  CMainFrame& frame = fixture.Frame();
+  QCOMPARE(frame.MdiArea()->viewMode(), QMdiArea::SubWindowView);  // windows by default
+  frame.Action(cmd::kTabView)->trigger();
+  QCOMPARE(frame.MdiArea()->viewMode(), QMdiArea::TabbedView);
+  QCOMPARE(fixture.App().GetProfileInt("Options", "TabView", -1), 1);
+  frame.Action(cmd::kTabView)->trigger();
+  QCOMPARE(frame.MdiArea()->viewMode(), QMdiArea::SubWindowView);
+  QCOMPARE(fixture.App().GetProfileInt("Options", "TabView", -1), 0);
+
+  AppFixture tabbed;
+  tabbed.Set("Options", "TabView", 1);
+  QVERIFY(tabbed.Start());
+  QCOMPARE(tabbed.Frame().MdiArea()->viewMode(), QMdiArea::TabbedView);
+  QVERIFY(tabbed.Frame().Action(cmd::kTabView)->isChecked());
 }
 
 QTEST_MAIN(FrameTest)
