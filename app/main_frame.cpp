@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -83,6 +84,7 @@ constexpr CommandText kMenuTexts[] = {
     {cmd::kToolBar, "ツールバー(&Tﾊ)"},
     {cmd::kStatusBar, "ステータス バー(&Sｽ)"},
     {cmd::kTabView, "タブで表示(&Bﾀ)"},
+    {cmd::kMarkKeywords, "キーワードを強調(&Kｷ)"},
     {cmd::kWindowNew, "新しいウィンドウを開く(&Nｱ)"},
     {cmd::kWindowCascade, "重ねて表示(&Cｶ)"},
     {cmd::kWindowTile, "並べて表示(&Tﾅ)"},
@@ -268,6 +270,7 @@ void CMainFrame::CreateActions() {
     addAction(action);
   }
   m_actions.at(cmd::kTabView)->setCheckable(true);
+  m_actions.at(cmd::kMarkKeywords)->setCheckable(true);
   m_actions.at(cmd::kToolBar)->setCheckable(true);
   m_actions.at(cmd::kStatusBar)->setCheckable(true);
   m_noRecentFiles = new QAction(QStringLiteral("以前開いたファイル"), this);
@@ -329,7 +332,7 @@ void CMainFrame::CreateMenus() {
       {cmd::kTextColor, cmd::kBackColor, cmd::kHighlightTextColor, cmd::kHighlightBackColor});
   options->addMenu(colors);
   QMenu* docView = NewMenu(QStringLiteral("表示(&Vﾋ)"));
-  add(docView, {cmd::kToolBar, cmd::kStatusBar, 0, cmd::kTabView});
+  add(docView, {cmd::kToolBar, cmd::kStatusBar, 0, cmd::kTabView, cmd::kMarkKeywords});
   m_windowMenu = NewMenu(QStringLiteral("ｳｨﾝﾄﾞｳ(&Wｳ)"));
   add(m_windowMenu, {cmd::kWindowNew, cmd::kWindowCascade, cmd::kWindowTile, cmd::kWindowArrange});
   connect(m_windowMenu, &QMenu::aboutToShow, this, &CMainFrame::UpdateWindowList);
@@ -513,6 +516,14 @@ void CMainFrame::StoreWindowPlacement() {
   }
 }
 
+void CMainFrame::StoreSwitch(std::string_view key, int command) {
+  CNarudicApp& app = m_application.App();
+  if (!app.WriteProfileInt(section::kOptions, key, m_actions.at(command)->isChecked() ? 1 : 0)) {
+    app.Complain("設定ファイルに書き込めませんでした(;_;)\n" + app.Profile().Path() + "\n" +
+                 app.Profile().LastError());
+  }
+}
+
 void CMainFrame::ApplyTabView(bool tabs) {
   m_mdiArea->setViewMode(tabs ? QMdiArea::TabbedView : QMdiArea::SubWindowView);
   m_mdiArea->setTabsClosable(tabs);
@@ -523,6 +534,8 @@ void CMainFrame::ApplyTabView(bool tabs) {
 bool CMainFrame::Create() {
   if (!CreateToolBar() || !CreateStatusBar()) return false;
   ApplyTabView(m_application.App().GetProfileInt(section::kOptions, kTabViewKey, 0) == 1);
+  m_actions.at(cmd::kMarkKeywords)
+      ->setChecked(m_application.App().GetProfileInt(section::kOptions, kMarkKeywordsKey, 1) == 1);
   ApplyWindowPlacement();
   UpdateCommandUi();
   return true;
@@ -574,6 +587,8 @@ bool CMainFrame::IsCommandEnabled(int command) const {
     case cmd::kStatusBar:
     case cmd::kTabView:
       return true;
+    case cmd::kMarkKeywords:
+      return view != nullptr;
     case cmd::kFileClose:
     case cmd::kWindowNew:
       return view != nullptr;
@@ -714,16 +729,17 @@ void CMainFrame::OnCommand(int command) {
     case cmd::kToolBar:
     case cmd::kStatusBar:
       break;  // the actions' own toggles show and hide the bars
-    case cmd::kTabView: {
-      const bool tabs = m_actions.at(cmd::kTabView)->isChecked();
-      ApplyTabView(tabs);
-      if (!m_application.App().WriteProfileInt(section::kOptions, kTabViewKey, tabs ? 1 : 0)) {
-        m_application.App().Complain("設定ファイルに書き込めませんでした(;_;)\n" +
-                                     m_application.App().Profile().Path() + "\n" +
-                                     m_application.App().Profile().LastError());
+    case cmd::kTabView:
+      ApplyTabView(m_actions.at(cmd::kTabView)->isChecked());
+      StoreSwitch(kTabViewKey, cmd::kTabView);
+      break;
+    case cmd::kMarkKeywords:
+      StoreSwitch(kMarkKeywordsKey, cmd::kMarkKeywords);
+      for (QMdiSubWindow* window : m_mdiArea->subWindowList()) {
+        if (auto* frame = qobject_cast<CChildFrame*>(window); frame != nullptr && frame->HasView())
+          frame->View().viewport()->update();
       }
       break;
-    }
     default:
       view->OnCommand(command);
       break;

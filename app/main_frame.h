@@ -7,6 +7,7 @@
 #include <QList>
 #include <QMainWindow>
 #include <map>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -69,6 +70,8 @@ class CMainFrame : public QMainWindow {
   void UpdateEntryCount();
   void ApplyWindowPlacement();
   void ApplyTabView(bool tabs);
+  // Writes a check mark of the 表示 menu under "Options" / key.
+  void StoreSwitch(std::string_view key, int command);
   // With "ﾌｨﾝﾄﾞｳの位置を保存" on, writes the placement keys at exit, all at once.
   void StoreWindowPlacement();
   void UpdateMenuBar();

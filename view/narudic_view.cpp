@@ -33,6 +33,7 @@
 #include "platform/number_text.h"
 #include "view/clicked_word.h"
 #include "view/editor_launch.h"
+#include "view/keyword_marks.h"
 #include "view/print_support.h"
 
 namespace {
@@ -148,6 +149,7 @@ bool CNarudicView::LoadDrawingSettings() {
   };
   m_colors = LoadViewColors(m_app, fromPalette(QPalette::Base), fromPalette(QPalette::Text));
   m_storedColumns = ParseDecimal(m_app.GetProfileString(section::kOptions, "Column", "70"));
+  m_markKeywords = m_app.GetProfileInt(section::kOptions, kMarkKeywordsKey, 1) == 1;
   LOGFONT logFont;
   COLORREF fontColour = 0;  // the view draws in the text colour, not the font's
   const bool stored = CFontSetting(m_app).Load(kFontSection, kTextFontPrefix, logFont, fontColour);
@@ -232,27 +234,54 @@ void CNarudicView::paintEvent(QPaintEvent* event) {
   }
 }
 
+std::vector<std::string> CNarudicView::MarkedWords() const {
+  std::vector<std::string> words;
+  if (!m_markKeywords) return words;
+  const auto take = [&](const CResultList& list) {
+    for (size_t i = 0; i < list.GetCount(); ++i) words.push_back(list.GetAt(i));
+  };
+  take(m_doc.m_words1);
+  if (!m_doc.m_request.notSearch) take(m_doc.m_words2);  // NOT: those are absent
+  return words;
+}
+
 void CNarudicView::DrawTextOutRows(QPainter& painter, size_t first, size_t rows, int y) {
   const QFontMetrics metrics(m_font);
   const QColor highlightBack = ToQColor(m_colors.highlightBack);
   const QColor text = ToQColor(m_colors.text);
   const QColor highlightText = ToQColor(m_colors.highlightText);
   const int right = viewport()->width() + horizontalScrollBar()->value();
+  const std::vector<std::string> words = MarkedWords();
+  const bool ignoreCase = m_doc.m_request.ignoreCase;
+  int x = 0;
+  const auto drawRun = [&](std::string_view bytes, bool highlighted) {
+    const QString run = ToQString(bytes);
+    const int width = metrics.horizontalAdvance(run);
+    if (highlighted) painter.fillRect(x, y, width, m_charHeight, highlightBack);
+    painter.setPen(highlighted ? highlightText : text);
+    painter.drawText(x, y + metrics.ascent(), run);
+    x += width;
+  };
   const CResultList& results = m_doc.Results();
   for (size_t i = first; i < results.GetCount() && i < first + rows; ++i, y += m_lineHeight) {
-    // ESC bytes switch between the normal and the highlighted colours.
+    // ESC bytes switch between the normal and the highlighted colours; the
+    // search's keywords show highlighted within the normal parts too.
     const std::string_view shown = ShownText(results.GetAt(i));
     bool highlighted = false;
-    int x = 0;
+    x = 0;
     for (size_t start = 0; x < right;) {
       const size_t esc = shown.find(kEsc, start);
-      const QString segment = ToQString(shown.substr(
-          start, esc == std::string_view::npos ? std::string_view::npos : esc - start));
-      const int width = metrics.horizontalAdvance(segment);
-      if (highlighted) painter.fillRect(x, y, width, m_charHeight, highlightBack);
-      painter.setPen(highlighted ? highlightText : text);
-      painter.drawText(x, y + metrics.ascent(), segment);
-      x += width;
+      const std::string_view segment =
+          shown.substr(start, esc == std::string_view::npos ? std::string_view::npos : esc - start);
+      size_t done = 0;
+      if (!highlighted) {
+        for (const ByteSpan& span : KeywordSpans(segment, words, ignoreCase)) {
+          drawRun(segment.substr(done, span.start - done), false);
+          drawRun(segment.substr(span.start, span.length), true);
+          done = span.start + span.length;
+        }
+      }
+      drawRun(segment.substr(done), highlighted);
       if (esc == std::string_view::npos) break;
       start = esc + 1;
       highlighted = !highlighted;

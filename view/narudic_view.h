@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "common/color_setting.h"
 #include "common/file_identity.h"
@@ -21,6 +22,10 @@
 class CNarudicApp;
 class CNarudicDoc;
 class QPainter;
+
+// "Options" / "MarkKeywords": 1 (the default) draws the search's keywords in
+// the highlight colours, as ESC-marked text is drawn.
+inline constexpr std::string_view kMarkKeywordsKey = "MarkKeywords";
 
 class CNarudicView : public QAbstractScrollArea, public CView {
   Q_OBJECT
@@ -99,6 +104,9 @@ class CNarudicView : public QAbstractScrollArea, public CView {
   int ColumnCount() const;  // "Options" / "Column", the window width when 0
   void UpdateScrollBars();
 
+  // The words of the last search that the rows show highlighted; none while
+  // the switch is off.
+  std::vector<std::string> MarkedWords() const;
   void DrawTextOutRows(QPainter& painter, size_t first, size_t rows, int y);
   void DrawWrappedRows(QPainter& painter, size_t first, size_t rows, int y);
 
@@ -113,6 +121,7 @@ class CNarudicView : public QAbstractScrollArea, public CView {
   FileIdentityWatch m_settingsWatch;
   ViewColors m_colors;
   int m_storedColumns = 70;  // "Options" / "Column" as a number
+  bool m_markKeywords = true;
   LOGFONT m_logFont;
   bool m_haveLogFont = false;
   QFont m_font;

@@ -1,6 +1,7 @@
 // The results view painted into images: highlight segments, wrapping, colours
 // read at every paint, the scroll extent of long lists, the commands of the
 // view and the word under a click.
+#include <QAction>
 #include <QColorDialog>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -126,6 +127,7 @@ class ViewTest : public QObject {
   void homeAndEndReachTheEnds();
   void paintAndCommandUpdatesOpenNoFile();
   void coloursFollowTheDesktopWhereNoneIsStored();
+  void keywordsAreMarkedUnlessSwitchedOff();
 };
 
 void ViewTest::highlightSegmentsInTextOutMode() {
@@ -473,6 +475,28 @@ void ViewTest::coloursFollowTheDesktopWhereNoneIsStored() {
   // The highlight background follows the text colour, the highlight text is stored.
   QVERIFY(ColumnsWith(image, QColor(230, 230, 230), 0, view.LineHeight()).first >= 0);
   QVERIFY(ColumnsWith(image, kRed, 0, view.LineHeight()).first >= 0);
+}
+
+void ViewTest::keywordsAreMarkedUnlessSwitchedOff() {
+  ViewFixture f;  // red on green when highlighted
+  QVERIFY(f.Start());
+  CNarudicView& view = f.View();
+  f.Doc().m_words1.AddTail("apple");  // the words of the last search
+  f.Doc().m_request.ignoreCase = true;
+  AddEntries(f.Doc(), {"an Apple pie\r\n"});
+  const QFontMetrics metrics(view.TextFont());
+  const int left = metrics.horizontalAdvance("an ");
+  const int right = metrics.horizontalAdvance("an Apple") - 1;
+  const auto [first, last] = ColumnsWith(Paint(view), kGreen, 0, view.LineHeight());
+  QVERIFY2(
+      std::abs(first - left) <= 1 && std::abs(last - right) <= 1,
+      qPrintable(QString("%1..%2, expected %3..%4").arg(first).arg(last).arg(left).arg(right)));
+
+  QAction* mark = f.fixture.Frame().Action(cmd::kMarkKeywords);
+  QVERIFY(mark->isChecked());  // on by default
+  mark->trigger();
+  QCOMPARE(f.fixture.App().GetProfileInt("Options", "MarkKeywords", -1), 0);
+  QCOMPARE(ColumnsWith(Paint(view), kGreen, 0, view.LineHeight()).first, -1);
 }
 
 QTEST_MAIN(ViewTest)
