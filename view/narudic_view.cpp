@@ -122,6 +122,7 @@ CNarudicView::~CNarudicView() {
 }
 
 void CNarudicView::OnUpdate(CDocument& /*doc*/) {
+  TakeSearchWords();
   LoadDrawingSettings();
   UpdateScrollBars();
   viewport()->update();
@@ -234,15 +235,17 @@ void CNarudicView::paintEvent(QPaintEvent* event) {
   }
 }
 
-std::vector<std::string> CNarudicView::MarkedWords() const {
-  std::vector<std::string> words;
-  if (!m_markKeywords) return words;
+void CNarudicView::TakeSearchWords() {
+  // The document holds the keyword word lists only while its search runs, and
+  // updates its views then: the view keeps its own copy for the paints after.
+  if (m_doc.m_words1.IsEmpty()) return;
+  m_searchWords.clear();
   const auto take = [&](const CResultList& list) {
-    for (size_t i = 0; i < list.GetCount(); ++i) words.push_back(list.GetAt(i));
+    for (size_t i = 0; i < list.GetCount(); ++i) m_searchWords.push_back(list.GetAt(i));
   };
   take(m_doc.m_words1);
   if (!m_doc.m_request.notSearch) take(m_doc.m_words2);  // NOT: those are absent
-  return words;
+  m_searchIgnoresCase = m_doc.m_request.ignoreCase;
 }
 
 void CNarudicView::DrawTextOutRows(QPainter& painter, size_t first, size_t rows, int y) {
@@ -251,8 +254,8 @@ void CNarudicView::DrawTextOutRows(QPainter& painter, size_t first, size_t rows,
   const QColor text = ToQColor(m_colors.text);
   const QColor highlightText = ToQColor(m_colors.highlightText);
   const int right = viewport()->width() + horizontalScrollBar()->value();
-  const std::vector<std::string> words = MarkedWords();
-  const bool ignoreCase = m_doc.m_request.ignoreCase;
+  static const std::vector<std::string> kNone;
+  const std::vector<std::string>& words = m_markKeywords ? m_searchWords : kNone;
   int x = 0;
   const auto drawRun = [&](std::string_view bytes, bool highlighted) {
     const QString run = ToQString(bytes);
@@ -275,7 +278,7 @@ void CNarudicView::DrawTextOutRows(QPainter& painter, size_t first, size_t rows,
           shown.substr(start, esc == std::string_view::npos ? std::string_view::npos : esc - start);
       size_t done = 0;
       if (!highlighted) {
-        for (const ByteSpan& span : KeywordSpans(segment, words, ignoreCase)) {
+        for (const ByteSpan& span : KeywordSpans(segment, words, m_searchIgnoresCase)) {
           drawRun(segment.substr(done, span.start - done), false);
           drawRun(segment.substr(span.start, span.length), true);
           done = span.start + span.length;

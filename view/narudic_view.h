@@ -104,9 +104,8 @@ class CNarudicView : public QAbstractScrollArea, public CView {
   int ColumnCount() const;  // "Options" / "Column", the window width when 0
   void UpdateScrollBars();
 
-  // The words of the last search that the rows show highlighted; none while
-  // the switch is off.
-  std::vector<std::string> MarkedWords() const;
+  // Keeps the words of the running search, which the rows show highlighted.
+  void TakeSearchWords();
   void DrawTextOutRows(QPainter& painter, size_t first, size_t rows, int y);
   void DrawWrappedRows(QPainter& painter, size_t first, size_t rows, int y);
 
@@ -122,6 +121,8 @@ class CNarudicView : public QAbstractScrollArea, public CView {
   ViewColors m_colors;
   int m_storedColumns = 70;  // "Options" / "Column" as a number
   bool m_markKeywords = true;
+  std::vector<std::string> m_searchWords;  // of the last search seen
+  bool m_searchIgnoresCase = false;
   LOGFONT m_logFont;
   bool m_haveLogFont = false;
   QFont m_font;

@@ -479,11 +479,14 @@ void ViewTest::coloursFollowTheDesktopWhereNoneIsStored() {
 
 void ViewTest::keywordsAreMarkedUnlessSwitchedOff() {
   ViewFixture f;  // red on green when highlighted
+  f.fixture.dir.Write("dict/NARUTEST.DIC", "an Apple pie : ringo\r\nbanana : banana\r\n");
+  f.fixture.Set(kSlotMain, "Dir", f.fixture.dir.Path() + "dict/");
+  f.fixture.Set(kSlotMain, "Filename", "NARU*.DIC");
+  f.fixture.Set(section::kOptions, "IgnoreCase", 1);
   QVERIFY(f.Start());
   CNarudicView& view = f.View();
-  f.Doc().m_words1.AddTail("apple");  // the words of the last search
-  f.Doc().m_request.ignoreCase = true;
-  AddEntries(f.Doc(), {"an Apple pie\r\n"});
+  QVERIFY(f.fixture.Application().SearchFor("apple"));
+  QCOMPARE(f.Doc().Results().GetCount(), size_t{1});
   const QFontMetrics metrics(view.TextFont());
   const int left = metrics.horizontalAdvance("an ");
   const int right = metrics.horizontalAdvance("an Apple") - 1;
