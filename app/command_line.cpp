@@ -9,8 +9,9 @@
 namespace {
 
 constexpr std::string_view kUsage =
-    "Usage: wordprobe [--help | --version]\n"
+    "Usage: wordprobe [--help | --version] [[--] WORD]\n"
     "Searches the registered NARU dictionary files; the desktop program of WordProbe.\n"
+    "With WORD it searches for it at start, with the search dialog's last switches.\n"
     "Settings: $XDG_CONFIG_HOME/WordProbe/NARUDIC.INI (default ~/.config/WordProbe/).\n"
     "A search from a terminal: wordprobe-search --help.\n"
     "\n"
@@ -25,6 +26,16 @@ int Write(std::FILE* out, std::string_view text) {
 }
 
 }  // namespace
+
+std::optional<std::string> SearchWordArgument(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (argument == "--")
+      return i + 1 < argc ? std::optional<std::string>(argv[i + 1]) : std::nullopt;
+    if (!argument.empty() && argument.front() != '-') return std::string(argument);
+  }
+  return std::nullopt;
+}
 
 std::optional<int> AnswerInfoOption(int argc, char** argv, std::FILE* out) {
   for (int i = 1; i < argc; ++i) {

@@ -1,7 +1,9 @@
 // wordprobe: the desktop program.
 #include <QApplication>
+#include <QTimer>
 #include <cstdio>
 #include <optional>
+#include <string>
 
 #include "app/command_line.h"
 #include "app/icons.h"
@@ -20,5 +22,10 @@ int main(int argc, char** argv) {
 
   CNarudicApplication application;
   if (!application.InitInstance()) return 0;
+  if (const std::optional<std::string> word = SearchWordArgument(argc, argv)) {
+    // Once the window stands, as if the word had been typed into the search dialog.
+    QTimer::singleShot(0, &application,
+                       [&application, word = *word] { application.SearchFor(word); });
+  }
   return QApplication::exec();
 }

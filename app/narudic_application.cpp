@@ -9,11 +9,15 @@
 #include <QStandardPaths>
 
 #include "app/about_dialog.h"
-#include "common/commands.h"
 #include "app/help_window.h"
 #include "app/main_frame.h"
 #include "app/qt_front_end.h"
+#include "common/commands.h"
+#include "dialogs/profile_writer.h"
 #include "engine/narudic_doc.h"
+#include "engine/settings_names.h"
+#include "platform/cp932.h"
+#include "view/narudic_view.h"
 #include "view/print_support.h"
 
 namespace {
@@ -123,6 +127,28 @@ QString CNarudicApplication::HelpDirectory() const {
     if (QFileInfo::exists(candidate + u'/' + kHelpIndex)) return QDir(candidate).absolutePath();
   }
   return {};
+}
+
+bool CNarudicApplication::SearchFor(const std::string& utf8Word) {
+  const std::optional<std::string> word = Utf8ToCp932(utf8Word);
+  if (!word) {
+    m_app.Complain("キーワードに、シフトJIS(コードページ932)で表せない文字が含まれています(^_^;)");
+    return false;
+  }
+  if (word->empty()) {
+    m_app.Complain("キーワードが指定されていません!!(^_^;)");
+    return false;
+  }
+  CNarudicView* view = m_frame ? m_frame->ActiveView() : nullptr;
+  if (view == nullptr || view->IsSearching() || m_app.m_busy == 1) return false;
+  if (!ProfileWriter(m_app)
+           .String(section::kKeyword, "Keyword1", *word)
+           .String(section::kKeyword, "Keyword2", "")
+           .Done()) {
+    return false;
+  }
+  view->Search();
+  return true;
 }
 
 void CNarudicApplication::OnHelpContents() {

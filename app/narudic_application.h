@@ -51,6 +51,10 @@ class CNarudicApplication : public QObject {
   void OnPrintSetup();
   void OnAbout();
   void OnHelpContents();
+  // `wordprobe WORD`: stores the word as keyword 1 (keyword 2 empty) and runs
+  // the search in the active window with the other settings as they stand;
+  // false, with a message, for a word without code page 932 form.
+  bool SearchFor(const std::string& utf8Word);
   HelpWindow* Help() const { return m_help; }
 
   // The folder of the help pages: the one given at set-up, else the first of
