@@ -21,8 +21,13 @@ int main(int argc, char** argv) {
   InstallJapaneseQtTexts();
 
   CNarudicApplication application;
-  if (!application.InitInstance()) return 0;
-  if (const std::optional<std::string> word = SearchWordArgument(argc, argv)) {
+  const std::optional<std::string> word = SearchWordArgument(argc, argv);
+  if (!application.InitInstance()) {
+    // A second start ends silently; with a word, the running copy searches it.
+    if (word && application.AnotherCopyRuns()) application.HandWordToRunningCopy(*word);
+    return 0;
+  }
+  if (word) {
     // Once the window stands, as if the word had been typed into the search dialog.
     QTimer::singleShot(0, &application,
                        [&application, word = *word] { application.SearchFor(word); });

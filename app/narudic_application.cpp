@@ -12,6 +12,7 @@
 #include "app/help_window.h"
 #include "app/main_frame.h"
 #include "app/qt_front_end.h"
+#include "app/running_copy.h"
 #include "common/commands.h"
 #include "dialogs/profile_writer.h"
 #include "engine/narudic_doc.h"
@@ -72,7 +73,18 @@ CNarudicApplication::~CNarudicApplication() {
 }
 
 bool CNarudicApplication::InitInstance() {
-  if (!m_lock.Acquire(m_setup.lockDirectory, m_setup.settingsPath)) return false;
+  if (!m_lock.Acquire(m_setup.lockDirectory, m_setup.settingsPath)) {
+    m_anotherCopyRuns = true;
+    return false;
+  }
+  m_copyServer = std::make_unique<RunningCopyServer>([this](const std::string& word) {
+    if (!m_frame) return;
+    m_frame->showNormal();
+    m_frame->raise();
+    m_frame->activateWindow();
+    if (!word.empty()) SearchFor(word);
+  });
+  m_copyServer->Listen(CopySocketPath());  // without it a later start ends as before
   UseMenuPromptStyle();
   SetDialogBkColor();
   m_recentFiles.ReadList(m_app);
@@ -127,6 +139,15 @@ QString CNarudicApplication::HelpDirectory() const {
     if (QFileInfo::exists(candidate + u'/' + kHelpIndex)) return QDir(candidate).absolutePath();
   }
   return {};
+}
+
+QString CNarudicApplication::CopySocketPath() const {
+  return SingleInstanceLock::LockPath(m_setup.lockDirectory, m_setup.settingsPath) +
+         QStringLiteral(".socket");
+}
+
+bool CNarudicApplication::HandWordToRunningCopy(const std::string& utf8Word) const {
+  return HandToRunningCopy(CopySocketPath(), utf8Word);
 }
 
 bool CNarudicApplication::SearchFor(const std::string& utf8Word) {

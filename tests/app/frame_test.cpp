@@ -22,10 +22,12 @@
 #include "app/help_window.h"
 #include "app/main_frame.h"
 #include "app/qt_front_end.h"
+#include "app/running_copy.h"
 #include "app/single_instance.h"
 #include "common/commands.h"
 #include "dialogs/search_dlg.h"
 #include "engine/narudic_doc.h"
+#include "engine/settings_names.h"
 #include "platform/profile_file.h"
 #include "support/app_fixture.h"
 #include "view/narudic_view.h"
@@ -87,6 +89,7 @@ class FrameTest : public QObject {
   void escapeStopsARunningSearch();
   void statusBarCountsTheEntries();
   void tabViewIsStoredAndApplied();
+  void secondStartHandsItsWordToTheRunningCopy();
 };
 
 void FrameTest::startsWithOneEmptyDocument() {
@@ -700,6 +703,28 @@ void FrameTest::tabViewIsStoredAndApplied() {
   QVERIFY(tabbed.Start());
   QCOMPARE(tabbed.Frame().MdiArea()->viewMode(), QMdiArea::TabbedView);
   QVERIFY(tabbed.Frame().Action(cmd::kTabView)->isChecked());
+}
+
+void FrameTest::secondStartHandsItsWordToTheRunningCopy() {
+  AppFixture first;
+  first.dir.Write("dict/NARUTEST.DIC", "cat : neko\r\ndog : inu\r\n");
+  first.Set(kSlotMain, "Dir", first.dir.Path() + "dict/");
+  first.Set(kSlotMain, "Filename", "NARU*.DIC");
+  QVERIFY(first.Start());
+  ApplicationSetup setup;
+  setup.settingsPath = first.settingsPath;
+  setup.lockDirectory = QString::fromStdString(first.dir.Path());
+  RecordingFrontEnd ui;
+  setup.frontEnd = &ui;
+  CNarudicApplication second(setup);
+  QVERIFY(!second.InitInstance());
+  QVERIFY(second.AnotherCopyRuns());
+  QVERIFY(second.HandWordToRunningCopy("dog"));
+  QTRY_COMPARE(first.ActiveDocument().Results().GetCount(), size_t{1});
+  QCOMPARE(first.ActiveDocument().Results().GetAt(0), std::string("dog : inu\r\n"));
+  QVERIFY(second.MainFrame() == nullptr);  // the second start opened nothing
+  // Where no copy listens, handing over fails instead of waiting.
+  QVERIFY(!HandToRunningCopy(QString::fromStdString(first.dir.Path()) + "none.socket", "dog"));
 }
 
 QTEST_MAIN(FrameTest)
