@@ -3,32 +3,42 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
+#include <QUrl>
 #include <algorithm>
 #include <climits>
 #include <string>
 
 #include "app/child_frame.h"
 #include "app/doc_template.h"
+#include "app/dropped_files.h"
 #include "app/icons.h"
 #include "app/lock_keys.h"
 #include "app/narudic_application.h"
 #include "app/qt_front_end.h"
 #include "app/recent_file_list.h"
 #include "common/commands.h"
+#include "common/widget_text.h"
+#include "dialogs/profile_writer.h"
+#include "dialogs/search_dlg.h"
 #include "engine/narudic_app.h"
 #include "engine/narudic_doc.h"
 #include "engine/settings_names.h"
@@ -210,6 +220,7 @@ CMainFrame::CMainFrame(CNarudicApplication& application)
   m_mdiArea->setObjectName(QStringLiteral("mdiArea"));
   m_mdiArea->setBackground(QColor(128, 128, 128));
   setCentralWidget(m_mdiArea);
+  setAcceptDrops(true);
   connect(m_mdiArea, &QMdiArea::subWindowActivated, this, [this] {
     UpdateCommandUi();
     UpdateTitle();
@@ -776,6 +787,65 @@ void CMainFrame::ArrangeIcons() {
     window->move(x, y - window->height());
     x += window->width();
   }
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
+  const QList<QUrl> urls = event->mimeData()->urls();
+  if (!urls.isEmpty() &&
+      std::all_of(urls.begin(), urls.end(), [](const QUrl& url) { return url.isLocalFile(); })) {
+    event->acceptProposedAction();
+  }
+}
+
+void CMainFrame::dropEvent(QDropEvent* event) {
+  std::vector<std::string> paths;
+  for (const QUrl& url : event->mimeData()->urls())
+    paths.push_back(url.toLocalFile().toStdString());
+  event->acceptProposedAction();
+  // The choice is asked once the drop has ended, so that the source is free.
+  QTimer::singleShot(0, this, [this, paths = std::move(paths)] { OnFilesDropped(paths); });
+}
+
+void CMainFrame::OnFilesDropped(const std::vector<std::string>& nativePaths) {
+  CNarudicApp& app = m_application.App();
+  std::string message;
+  const std::optional<DroppedFiles> dropped = DescribeDroppedFiles(nativePaths, &message);
+  if (!dropped) {
+    app.Complain(message);
+    return;
+  }
+  // Search these files once, or register them in a slot that has none.
+  const QString searchOnce = QStringLiteral("今回だけこれらのファイルを検索する");
+  QStringList choices{searchOnce};
+  std::vector<std::string_view> emptySlots;
+  for (const DictionarySlot& slot : kDictionarySlots) {
+    if (app.GetProfileString(slot.section, "Dir").empty() ||
+        app.GetProfileString(slot.section, "Filename").empty()) {
+      emptySlots.push_back(slot.section);
+      choices << ToQString(slot.section) + QStringLiteral(" に登録する");
+    }
+  }
+  bool ok = false;
+  const QString chosen = QInputDialog::getItem(
+      this, QStringLiteral("ファイルのドロップ"),
+      ToQString(dropped->dirText + dropped->pattern) + QStringLiteral("\nをどうしますか？"),
+      choices, 0, false, &ok);
+  if (!ok) return;
+  const qsizetype index = choices.indexOf(chosen);
+  if (index > 0) {
+    ProfileWriter(app)
+        .String(emptySlots[static_cast<size_t>(index - 1)], "Dir", dropped->dirText)
+        .String(emptySlots[static_cast<size_t>(index - 1)], "Filename", dropped->pattern)
+        .Done();
+    return;
+  }
+  if (ActiveView() == nullptr) m_application.OnFileNew();
+  CNarudicView* view = ActiveView();
+  if (view == nullptr || app.m_busy == 1 || !RunSearchDialog(this, app)) return;
+  CNarudicDoc& doc = view->GetDocument();
+  doc.m_explicitFiles = dropped->paths;
+  view->Search();
+  doc.m_explicitFiles.reset();
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {

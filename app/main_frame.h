@@ -7,6 +7,7 @@
 #include <QList>
 #include <QMainWindow>
 #include <map>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -25,6 +26,10 @@ class CMainFrame : public QMainWindow {
 
  public:
   explicit CMainFrame(CNarudicApplication& application);
+
+  // Files dropped on the window (file-system paths): asks whether to search
+  // just these files once or to register them in an empty slot.
+  void OnFilesDropped(const std::vector<std::string>& nativePaths);
   ~CMainFrame() override;
 
   // Creates the tool bar and the status bar and applies the stored window
@@ -52,6 +57,8 @@ class CMainFrame : public QMainWindow {
  protected:
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   QAction* MakeAction(int command, const QString& text);
