@@ -7,7 +7,7 @@
 #include <cmath>
 #include <functional>
 
-#include "app/commands.h"
+#include "common/commands.h"
 
 namespace {
 

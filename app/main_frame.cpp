@@ -3,36 +3,54 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
+#include <QUrl>
 #include <algorithm>
+#include <climits>
+#include <string>
 
 #include "app/child_frame.h"
-#include "app/commands.h"
 #include "app/doc_template.h"
+#include "app/dropped_files.h"
 #include "app/icons.h"
 #include "app/lock_keys.h"
 #include "app/narudic_application.h"
 #include "app/qt_front_end.h"
 #include "app/recent_file_list.h"
+#include "common/commands.h"
+#include "common/widget_text.h"
+#include "dialogs/profile_writer.h"
+#include "dialogs/search_dlg.h"
 #include "engine/narudic_app.h"
 #include "engine/narudic_doc.h"
+#include "engine/settings_names.h"
+#include "platform/profile_file.h"
 #include "view/narudic_view.h"
 
 namespace {
 
 const QString kFrameTitle = QStringLiteral("WordProbe for Win16");
 constexpr std::string_view kPlacementSection = "WindowSize";
+// "Options" / "TabView": 1 shows the result windows as tabs.
+constexpr std::string_view kTabViewKey = "TabView";
 constexpr int kMinimumWidth = 160;
 constexpr int kMinimumHeight = 100;
 constexpr int kRecentNameChars = 48;  // longer paths are shortened in the menu
@@ -75,6 +93,8 @@ constexpr CommandText kMenuTexts[] = {
     {cmd::kHighlightBackColor, "反転背景色"},
     {cmd::kToolBar, "ツールバー(&Tﾊ)"},
     {cmd::kStatusBar, "ステータス バー(&Sｽ)"},
+    {cmd::kTabView, "タブで表示(&Bﾀ)"},
+    {cmd::kMarkKeywords, "キーワードを強調(&Kｷ)"},
     {cmd::kWindowNew, "新しいウィンドウを開く(&Nｱ)"},
     {cmd::kWindowCascade, "重ねて表示(&Cｶ)"},
     {cmd::kWindowTile, "並べて表示(&Tﾅ)"},
@@ -108,6 +128,22 @@ constexpr Accelerator kAccelerators[] = {
     {cmd::kHelpContents, {QKeyCombination(Qt::Key_F1), {}}},
     {cmd::kNextPane, {QKeyCombination(Qt::Key_F6), {}}},
     {cmd::kPreviousPane, {Qt::SHIFT | Qt::Key_F6, {}}},
+};
+
+// Keys that desktop programs share, beside the accelerator table: exit, stop
+// a running search, search, close the window. Escape is seen while a search
+// runs, the others only between commands, as the accelerators are.
+struct StandardKey {
+  int command;
+  QKeyCombination key;
+  bool duringSearch;
+};
+
+constexpr StandardKey kStandardKeys[] = {
+    {cmd::kExit, Qt::CTRL | Qt::Key_Q, false},
+    {cmd::kStop, QKeyCombination(Qt::Key_Escape), true},
+    {cmd::kSearch, Qt::CTRL | Qt::Key_F, false},
+    {cmd::kFileClose, Qt::CTRL | Qt::Key_W, false},
 };
 
 // The tool bar's sixteen slots; 0 is a gap.
@@ -184,6 +220,7 @@ CMainFrame::CMainFrame(CNarudicApplication& application)
   m_mdiArea->setObjectName(QStringLiteral("mdiArea"));
   m_mdiArea->setBackground(QColor(128, 128, 128));
   setCentralWidget(m_mdiArea);
+  setAcceptDrops(true);
   connect(m_mdiArea, &QMdiArea::subWindowActivated, this, [this] {
     UpdateCommandUi();
     UpdateTitle();
@@ -228,6 +265,23 @@ void CMainFrame::CreateActions() {
     action->setShortcuts(keys);
     QtFrontEnd::MarkAccelerator(action);
   }
+  for (const StandardKey& standard : kStandardKeys) {
+    // Where the platform's own close key of a child window is the same key, that
+    // one closes the window; a second binding would make the key do nothing.
+    if (standard.command == cmd::kFileClose &&
+        QKeySequence::keyBindings(QKeySequence::Close).contains(QKeySequence(standard.key))) {
+      continue;
+    }
+    auto* action = new QAction(this);
+    action->setObjectName(QStringLiteral("key") + QString::number(standard.command));
+    action->setShortcut(QKeySequence(standard.key));
+    connect(action, &QAction::triggered, this,
+            [this, command = standard.command] { OnCommand(command); });
+    if (!standard.duringSearch) QtFrontEnd::MarkAccelerator(action);
+    addAction(action);
+  }
+  m_actions.at(cmd::kTabView)->setCheckable(true);
+  m_actions.at(cmd::kMarkKeywords)->setCheckable(true);
   m_actions.at(cmd::kToolBar)->setCheckable(true);
   m_actions.at(cmd::kStatusBar)->setCheckable(true);
   m_noRecentFiles = new QAction(QStringLiteral("以前開いたファイル"), this);
@@ -270,7 +324,7 @@ void CMainFrame::CreateMenus() {
   add(file,
       {cmd::kFileNew, cmd::kFileOpen, 0, cmd::kPrintSetup, 0, cmd::kRecentFile1, 0, cmd::kExit});
   QMenu* view = NewMenu(QStringLiteral("表示(&Vﾋ)"));
-  add(view, {cmd::kToolBar, cmd::kStatusBar});
+  add(view, {cmd::kToolBar, cmd::kStatusBar, 0, cmd::kTabView});
   m_noDocumentMenus = {file->menuAction(), view->menuAction()};
 
   // While a results document is open.
@@ -289,7 +343,7 @@ void CMainFrame::CreateMenus() {
       {cmd::kTextColor, cmd::kBackColor, cmd::kHighlightTextColor, cmd::kHighlightBackColor});
   options->addMenu(colors);
   QMenu* docView = NewMenu(QStringLiteral("表示(&Vﾋ)"));
-  add(docView, {cmd::kToolBar, cmd::kStatusBar});
+  add(docView, {cmd::kToolBar, cmd::kStatusBar, 0, cmd::kTabView, cmd::kMarkKeywords});
   m_windowMenu = NewMenu(QStringLiteral("ｳｨﾝﾄﾞｳ(&Wｳ)"));
   add(m_windowMenu, {cmd::kWindowNew, cmd::kWindowCascade, cmd::kWindowTile, cmd::kWindowArrange});
   connect(m_windowMenu, &QMenu::aboutToShow, this, &CMainFrame::UpdateWindowList);
@@ -362,6 +416,9 @@ bool CMainFrame::CreateStatusBar() {
   m_messagePane = new QLabel(IdleText(), bar);
   m_messagePane->setObjectName(QStringLiteral("messagePane"));
   bar->addWidget(m_messagePane, 1);
+  // How many entries the active window lists, as a search leaves them.
+  m_entries = NewPane(bar, QStringLiteral("entriesPane"), QStringLiteral("0000000 件"));
+  bar->addPermanentWidget(m_entries);
   m_kana = NewPane(bar, QStringLiteral("indicatorKana"), QStringLiteral("KANA"));
   m_caps = NewPane(bar, QStringLiteral("indicatorCaps"), QStringLiteral("CAP"));
   m_num = NewPane(bar, QStringLiteral("indicatorNum"), QStringLiteral("NUM"));
@@ -384,6 +441,20 @@ void CMainFrame::UpdateLockIndicators() {
 }
 
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+  // The second press of a right double click lands on the popup menu that the
+  // first press opened: the menu goes and the view looks the word up.
+  if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) &&
+      m_popup->isVisible() && qobject_cast<QMenu*>(watched) != nullptr) {
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    CNarudicView* view = ActiveView();
+    const QPoint global = mouse->globalPosition().toPoint();
+    if (mouse->button() == Qt::RightButton && view != nullptr &&
+        view->TakeSecondRightPress(global, mouse->timestamp())) {
+      m_popup->close();
+      view->LookUpWordAtGlobal(global);
+      return true;
+    }
+  }
   // The indicators follow the lock keys as they are pressed, and whatever
   // happened to them while the program was in the background.
   if (event->type() == QEvent::KeyRelease ||
@@ -391,6 +462,29 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
     UpdateLockIndicators();
   }
   return QMainWindow::eventFilter(watched, event);
+}
+
+static QRect PlacementOnScreen(long long left, long long top, long long right, long long bottom) {
+  // The stored numbers may be anything: the size is bounded by the screen the
+  // window would mostly stand on (a 100000-pixel window is no window), and the
+  // window is moved so that it lies on that screen.
+  const auto toInt = [](long long value) {
+    return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
+  };
+  const QPoint centre(toInt(left + (right - left) / 2), toInt(top + (bottom - top) / 2));
+  const QScreen* screen = QGuiApplication::screenAt(centre);
+  if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+  long long width = std::max<long long>(kMinimumWidth, right - left);
+  long long height = std::max<long long>(kMinimumHeight, bottom - top);
+  if (screen == nullptr) return QRect(toInt(left), toInt(top), toInt(width), toInt(height));
+  const QRect area = screen->availableGeometry();
+  width = std::min<long long>(width, std::max(kMinimumWidth, area.width()));
+  height = std::min<long long>(height, std::max(kMinimumHeight, area.height()));
+  const long long x = std::clamp<long long>(
+      left, area.left(), std::max<long long>(area.left(), area.left() + area.width() - width));
+  const long long y = std::clamp<long long>(
+      top, area.top(), std::max<long long>(area.top(), area.top() + area.height() - height));
+  return QRect(toInt(x), toInt(y), toInt(width), toInt(height));
 }
 
 void CMainFrame::ApplyWindowPlacement() {
@@ -401,24 +495,58 @@ void CMainFrame::ApplyWindowPlacement() {
   }
   // Only the normal rectangle has a meaning here: the program is always shown
   // in its normal state at start, which wins over a stored show state.
-  const int left = app.GetProfileInt(kPlacementSection, "NormPosL", 0);
-  const int top = app.GetProfileInt(kPlacementSection, "NormPosT", 0);
-  const int right = app.GetProfileInt(kPlacementSection, "NormPosR", 500);
-  const int bottom = app.GetProfileInt(kPlacementSection, "NormPosB", 350);
-  QRect rect(left, top, std::max(kMinimumWidth, right - left),
-             std::max(kMinimumHeight, bottom - top));
-  // A stored place that lies off every screen is brought back onto the screen.
-  const QScreen* screen = QGuiApplication::screenAt(rect.center());
-  if (screen == nullptr && QGuiApplication::primaryScreen() != nullptr) {
-    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
-    rect.moveTopLeft(available.topLeft());
-  }
+  const QRect rect = PlacementOnScreen(app.GetProfileInt(kPlacementSection, "NormPosL", 0),
+                                       app.GetProfileInt(kPlacementSection, "NormPosT", 0),
+                                       app.GetProfileInt(kPlacementSection, "NormPosR", 500),
+                                       app.GetProfileInt(kPlacementSection, "NormPosB", 350));
   move(rect.topLeft());  // the window's outer corner, as the stored rectangle has it
   resize(rect.size());
 }
 
+void CMainFrame::StoreWindowPlacement() {
+  CNarudicApp& app = m_application.App();
+  if (app.GetProfileInt(kPlacementSection, "Save", 0) != 1) return;
+  // The rectangle as the next start applies it: the outer corner and the inner
+  // size of the window in its normal state, also while it is maximised.
+  const QPoint frameOffset = geometry().topLeft() - pos();
+  const QRect normal = isMaximized() || isMinimized() || isFullScreen()
+                           ? normalGeometry().translated(-frameOffset)
+                           : QRect(pos(), size());
+  const std::string values[] = {std::to_string(normal.left()), std::to_string(normal.top()),
+                                std::to_string(normal.left() + normal.width()),
+                                std::to_string(normal.top() + normal.height())};
+  const ProfileFile::Entry entries[] = {
+      {kPlacementSection, "NormPosL", values[0]},
+      {kPlacementSection, "NormPosT", values[1]},
+      {kPlacementSection, "NormPosR", values[2]},
+      {kPlacementSection, "NormPosB", values[3]},
+  };
+  if (!app.Profile().WriteStrings(entries)) {
+    app.Complain("ウィンドウの位置を保存できませんでした(;_;)\n" + app.Profile().Path() + "\n" +
+                 app.Profile().LastError());
+  }
+}
+
+void CMainFrame::StoreSwitch(std::string_view key, int command) {
+  CNarudicApp& app = m_application.App();
+  if (!app.WriteProfileInt(section::kOptions, key, m_actions.at(command)->isChecked() ? 1 : 0)) {
+    app.Complain("設定ファイルに書き込めませんでした(;_;)\n" + app.Profile().Path() + "\n" +
+                 app.Profile().LastError());
+  }
+}
+
+void CMainFrame::ApplyTabView(bool tabs) {
+  m_mdiArea->setViewMode(tabs ? QMdiArea::TabbedView : QMdiArea::SubWindowView);
+  m_mdiArea->setTabsClosable(tabs);
+  m_mdiArea->setTabsMovable(tabs);
+  m_actions.at(cmd::kTabView)->setChecked(tabs);
+}
+
 bool CMainFrame::Create() {
   if (!CreateToolBar() || !CreateStatusBar()) return false;
+  ApplyTabView(m_application.App().GetProfileInt(section::kOptions, kTabViewKey, 0) == 1);
+  m_actions.at(cmd::kMarkKeywords)
+      ->setChecked(m_application.App().GetProfileInt(section::kOptions, kMarkKeywordsKey, 1) == 1);
   ApplyWindowPlacement();
   UpdateCommandUi();
   return true;
@@ -468,7 +596,10 @@ bool CMainFrame::IsCommandEnabled(int command) const {
     case cmd::kHelpContents:
     case cmd::kToolBar:
     case cmd::kStatusBar:
+    case cmd::kTabView:
       return true;
+    case cmd::kMarkKeywords:
+      return view != nullptr;
     case cmd::kFileClose:
     case cmd::kWindowNew:
       return view != nullptr;
@@ -489,7 +620,16 @@ bool CMainFrame::IsCommandEnabled(int command) const {
   }
 }
 
+void CMainFrame::UpdateEntryCount() {
+  if (m_entries == nullptr) return;
+  const CNarudicDoc* doc = ActiveDocument();
+  m_entries->setText(doc != nullptr ? QStringLiteral("%1 件").arg(
+                                          static_cast<qulonglong>(doc->Results().GetCount()))
+                                    : QString());
+}
+
 void CMainFrame::UpdateCommandUi() {
+  UpdateEntryCount();
   for (const auto& [command, action] : m_actions) action->setEnabled(IsCommandEnabled(command));
   for (const auto& [command, action] : m_mirrors) action->setEnabled(IsCommandEnabled(command));
   UpdateRecentFileActions();
@@ -600,6 +740,17 @@ void CMainFrame::OnCommand(int command) {
     case cmd::kToolBar:
     case cmd::kStatusBar:
       break;  // the actions' own toggles show and hide the bars
+    case cmd::kTabView:
+      ApplyTabView(m_actions.at(cmd::kTabView)->isChecked());
+      StoreSwitch(kTabViewKey, cmd::kTabView);
+      break;
+    case cmd::kMarkKeywords:
+      StoreSwitch(kMarkKeywordsKey, cmd::kMarkKeywords);
+      for (QMdiSubWindow* window : m_mdiArea->subWindowList()) {
+        if (auto* frame = qobject_cast<CChildFrame*>(window); frame != nullptr && frame->HasView())
+          frame->View().viewport()->update();
+      }
+      break;
     default:
       view->OnCommand(command);
       break;
@@ -638,6 +789,65 @@ void CMainFrame::ArrangeIcons() {
   }
 }
 
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
+  const QList<QUrl> urls = event->mimeData()->urls();
+  if (!urls.isEmpty() &&
+      std::all_of(urls.begin(), urls.end(), [](const QUrl& url) { return url.isLocalFile(); })) {
+    event->acceptProposedAction();
+  }
+}
+
+void CMainFrame::dropEvent(QDropEvent* event) {
+  std::vector<std::string> paths;
+  for (const QUrl& url : event->mimeData()->urls())
+    paths.push_back(url.toLocalFile().toStdString());
+  event->acceptProposedAction();
+  // The choice is asked once the drop has ended, so that the source is free.
+  QTimer::singleShot(0, this, [this, paths = std::move(paths)] { OnFilesDropped(paths); });
+}
+
+void CMainFrame::OnFilesDropped(const std::vector<std::string>& nativePaths) {
+  CNarudicApp& app = m_application.App();
+  std::string message;
+  const std::optional<DroppedFiles> dropped = DescribeDroppedFiles(nativePaths, &message);
+  if (!dropped) {
+    app.Complain(message);
+    return;
+  }
+  // Search these files once, or register them in a slot that has none.
+  const QString searchOnce = QStringLiteral("今回だけこれらのファイルを検索する");
+  QStringList choices{searchOnce};
+  std::vector<std::string_view> emptySlots;
+  for (const DictionarySlot& slot : kDictionarySlots) {
+    if (app.GetProfileString(slot.section, "Dir").empty() ||
+        app.GetProfileString(slot.section, "Filename").empty()) {
+      emptySlots.push_back(slot.section);
+      choices << ToQString(slot.section) + QStringLiteral(" に登録する");
+    }
+  }
+  bool ok = false;
+  const QString chosen = QInputDialog::getItem(
+      this, QStringLiteral("ファイルのドロップ"),
+      ToQString(dropped->dirText + dropped->pattern) + QStringLiteral("\nをどうしますか？"),
+      choices, 0, false, &ok);
+  if (!ok) return;
+  const qsizetype index = choices.indexOf(chosen);
+  if (index > 0) {
+    ProfileWriter(app)
+        .String(emptySlots[static_cast<size_t>(index - 1)], "Dir", dropped->dirText)
+        .String(emptySlots[static_cast<size_t>(index - 1)], "Filename", dropped->pattern)
+        .Done();
+    return;
+  }
+  if (ActiveView() == nullptr) m_application.OnFileNew();
+  CNarudicView* view = ActiveView();
+  if (view == nullptr || app.m_busy == 1 || !RunSearchDialog(this, app)) return;
+  CNarudicDoc& doc = view->GetDocument();
+  doc.m_explicitFiles = dropped->paths;
+  view->Search();
+  doc.m_explicitFiles.reset();
+}
+
 void CMainFrame::closeEvent(QCloseEvent* event) {
   // A running search has its document on the call stack; the documents close
   // once it has finished.
@@ -646,6 +856,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
+  StoreWindowPlacement();
   docTemplate.CloseAllDocuments();
   m_application.ExitInstance();
   event->accept();

@@ -7,6 +7,8 @@
 #include <QList>
 #include <QMainWindow>
 #include <map>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -24,6 +26,10 @@ class CMainFrame : public QMainWindow {
 
  public:
   explicit CMainFrame(CNarudicApplication& application);
+
+  // Files dropped on the window (file-system paths): asks whether to search
+  // just these files once or to register them in an empty slot.
+  void OnFilesDropped(const std::vector<std::string>& nativePaths);
   ~CMainFrame() override;
 
   // Creates the tool bar and the status bar and applies the stored window
@@ -51,6 +57,8 @@ class CMainFrame : public QMainWindow {
  protected:
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   QAction* MakeAction(int command, const QString& text);
@@ -66,7 +74,13 @@ class CMainFrame : public QMainWindow {
   bool CreateToolBar();
   bool CreateStatusBar();
   void UpdateLockIndicators();
+  void UpdateEntryCount();
   void ApplyWindowPlacement();
+  void ApplyTabView(bool tabs);
+  // Writes a check mark of the 表示 menu under "Options" / key.
+  void StoreSwitch(std::string_view key, int command);
+  // With "ﾌｨﾝﾄﾞｳの位置を保存" on, writes the placement keys at exit, all at once.
+  void StoreWindowPlacement();
   void UpdateMenuBar();
   void UpdateTitle();
   void ArrangeIcons();
@@ -84,6 +98,7 @@ class CMainFrame : public QMainWindow {
   QMenu* m_popup = nullptr;
   std::vector<std::pair<int, QAction*>> m_mirrors;  // menu-bar and popup forms
   QLabel* m_messagePane = nullptr;
+  QLabel* m_entries = nullptr;
   QLabel* m_kana = nullptr;
   QLabel* m_caps = nullptr;
   QLabel* m_num = nullptr;

@@ -9,11 +9,16 @@
 #include <QStandardPaths>
 
 #include "app/about_dialog.h"
-#include "app/commands.h"
 #include "app/help_window.h"
 #include "app/main_frame.h"
 #include "app/qt_front_end.h"
+#include "app/running_copy.h"
+#include "common/commands.h"
+#include "dialogs/profile_writer.h"
 #include "engine/narudic_doc.h"
+#include "engine/settings_names.h"
+#include "platform/cp932.h"
+#include "view/narudic_view.h"
 #include "view/print_support.h"
 
 namespace {
@@ -68,7 +73,18 @@ CNarudicApplication::~CNarudicApplication() {
 }
 
 bool CNarudicApplication::InitInstance() {
-  if (!m_lock.Acquire(m_setup.lockDirectory, m_setup.settingsPath)) return false;
+  if (!m_lock.Acquire(m_setup.lockDirectory, m_setup.settingsPath)) {
+    m_anotherCopyRuns = true;
+    return false;
+  }
+  m_copyServer = std::make_unique<RunningCopyServer>([this](const std::string& word) {
+    if (!m_frame) return;
+    m_frame->showNormal();
+    m_frame->raise();
+    m_frame->activateWindow();
+    if (!word.empty()) SearchFor(word);
+  });
+  m_copyServer->Listen(CopySocketPath());  // without it a later start ends as before
   UseMenuPromptStyle();
   SetDialogBkColor();
   m_recentFiles.ReadList(m_app);
@@ -133,6 +149,37 @@ QString CNarudicApplication::HelpDirectory() const {
     if (QFileInfo::exists(candidate + u'/' + kHelpIndex)) return QDir(candidate).absolutePath();
   }
   return {};
+}
+
+QString CNarudicApplication::CopySocketPath() const {
+  return SingleInstanceLock::LockPath(m_setup.lockDirectory, m_setup.settingsPath) +
+         QStringLiteral(".socket");
+}
+
+bool CNarudicApplication::HandWordToRunningCopy(const std::string& utf8Word) const {
+  return HandToRunningCopy(CopySocketPath(), utf8Word);
+}
+
+bool CNarudicApplication::SearchFor(const std::string& utf8Word) {
+  const std::optional<std::string> word = Utf8ToCp932(utf8Word);
+  if (!word) {
+    m_app.Complain("キーワードに、シフトJIS(コードページ932)で表せない文字が含まれています(^_^;)");
+    return false;
+  }
+  if (word->empty()) {
+    m_app.Complain("キーワードが指定されていません!!(^_^;)");
+    return false;
+  }
+  CNarudicView* view = m_frame ? m_frame->ActiveView() : nullptr;
+  if (view == nullptr || view->IsSearching() || m_app.m_busy == 1) return false;
+  if (!ProfileWriter(m_app)
+           .String(section::kKeyword, "Keyword1", *word)
+           .String(section::kKeyword, "Keyword2", "")
+           .Done()) {
+    return false;
+  }
+  view->Search();
+  return true;
 }
 
 void CNarudicApplication::OnHelpContents() {

@@ -19,6 +19,7 @@
 class CMainFrame;
 class CNarudicDoc;
 class QtFrontEnd;
+class RunningCopyServer;
 
 struct ApplicationSetup {
   std::string settingsPath = ProfileFile::DefaultPath();
@@ -51,6 +52,14 @@ class CNarudicApplication : public QObject {
   void OnPrintSetup();
   void OnAbout();
   void OnHelpContents();
+  // `wordprobe WORD`: stores the word as keyword 1 (keyword 2 empty) and runs
+  // the search in the active window with the other settings as they stand;
+  // false, with a message, for a word without code page 932 form.
+  bool SearchFor(const std::string& utf8Word);
+  // After InitInstance gave false: whether that was because a copy already
+  // runs on the same settings file, and handing a word to that copy.
+  bool AnotherCopyRuns() const { return m_anotherCopyRuns; }
+  bool HandWordToRunningCopy(const std::string& utf8Word) const;
   HelpWindow* Help() const { return m_help; }
 
   // The folder of the help pages: the one given at set-up, else the first of
@@ -62,6 +71,8 @@ class CNarudicApplication : public QObject {
   // Once the window is up: a settings file too large to read, a lock folder
   // that is not ours alone.
   void ReportStartProblems();
+  // The socket a running copy takes words at, beside its lock file.
+  QString CopySocketPath() const;
 
   ApplicationSetup m_setup;
   ProfileFile m_profile;
@@ -72,4 +83,6 @@ class CNarudicApplication : public QObject {
   CDocTemplate m_template;
   std::unique_ptr<CMainFrame> m_frame;
   QPointer<HelpWindow> m_help;
+  bool m_anotherCopyRuns = false;
+  std::unique_ptr<RunningCopyServer> m_copyServer;
 };

@@ -3,14 +3,45 @@
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QSpacerItem>
+#include <algorithm>
 #include <vector>
 
 namespace {
 
 constexpr int kPumpIntervalMs = 10;
 constexpr char kAcceleratorProperty[] = "wordprobeAccelerator";
+
+// Room the window manager takes from a title bar for its icon and buttons.
+constexpr int kTitleBarExtra = 160;
+
+// A short message must not make a box so narrow that its caption is cut, and
+// a line that fits the screen is not broken (the box would break every line
+// wider than half the screen): a message's own line breaks say where its
+// lines end.
+void FitMessageBox(QMessageBox& box, const QString& text) {
+  const QFontMetrics metrics(box.font());
+  int widest = 0;
+  for (const QString& line : text.split(u'\n'))
+    widest = std::max(widest, metrics.horizontalAdvance(line));
+  const QScreen* screen = box.screen();
+  if (screen != nullptr && widest < screen->availableGeometry().width() * 3 / 4) {
+    box.setTextFormat(Qt::RichText);
+    box.setText(QStringLiteral("<p style=\"white-space:nowrap\">") +
+                text.toHtmlEscaped().replace(u'\n', QStringLiteral("<br>")) +
+                QStringLiteral("</p>"));
+  }
+  if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+    const int caption = QFontMetrics(QApplication::font()).horizontalAdvance(box.windowTitle());
+    grid->addItem(new QSpacerItem(caption + kTitleBarExtra, 0, QSizePolicy::Minimum),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+  }
+}
 
 }  // namespace
 
@@ -58,6 +89,7 @@ MsgAnswer QtFrontEnd::MessageBox(std::string_view text, std::string_view caption
   for (const Choice& choice : choices) {
     box.addButton(choice.button)->setText(QString::fromUtf8(choice.text));
   }
+  FitMessageBox(box, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
   box.setDefaultButton(choices.front().button);
   // Escape, or closing the box, answers as its last button would: Cancel, No or OK.
   box.setEscapeButton(choices.back().button);

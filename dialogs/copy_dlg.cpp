@@ -28,7 +28,7 @@ QString DisplayText(const std::string& cp932) {
 }  // namespace
 
 CCopyDlg::CCopyDlg(CNarudicApp& app, CNarudicDoc& doc, std::function<void()> saveModified,
-                   QWidget* parent)
+                   const QFont& textFont, QWidget* parent)
     : QDialog(parent), m_app(app), m_doc(doc), m_saveModified(std::move(saveModified)) {
   DialogTemplate layout(this, QStringLiteral("コピー"), 390, 210);
   QPushButton* all = layout.DefaultButton(1, QStringLiteral("すべてｺﾋﾟｰ"), 330, 5, 52, 14);
@@ -46,6 +46,7 @@ CCopyDlg::CCopyDlg(CNarudicApp& app, CNarudicDoc& doc, std::function<void()> sav
   m_text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   m_text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   m_text->setFrameShape(QFrame::Box);
+  m_text->setFont(textFont);
 
   m_notice = layout.Label(127, QString(), 335, 55, 50, 150);
   m_notice->setWordWrap(true);
@@ -92,7 +93,7 @@ void CCopyDlg::ToFile() {
 }
 
 void RunCopyDialog(QWidget* parent, CNarudicApp& app, CNarudicDoc& doc,
-                   std::function<void()> saveModified) {
-  CCopyDlg dialog(app, doc, std::move(saveModified), parent);
+                   std::function<void()> saveModified, const QFont& textFont) {
+  CCopyDlg dialog(app, doc, std::move(saveModified), textFont, parent);
   dialog.exec();
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QFont>
 #include <functional>
 
 class CNarudicApp;
@@ -15,9 +16,10 @@ class CCopyDlg : public QDialog {
   Q_OBJECT
 
  public:
-  // saveModified is the document's save-modified prompt, offered by "ﾌｧｲﾙに".
+  // saveModified is the document's save-modified prompt, offered by "ﾌｧｲﾙに";
+  // the text shows in the results view's font, so tagged columns line up.
   CCopyDlg(CNarudicApp& app, CNarudicDoc& doc, std::function<void()> saveModified,
-           QWidget* parent = nullptr);
+           const QFont& textFont, QWidget* parent = nullptr);
 
  private:
   void CopyAll();   // "すべてｺﾋﾟｰ" (1)
@@ -34,4 +36,4 @@ class CCopyDlg : public QDialog {
 
 // The Copy command (57634) of a results view.
 void RunCopyDialog(QWidget* parent, CNarudicApp& app, CNarudicDoc& doc,
-                   std::function<void()> saveModified);
+                   std::function<void()> saveModified, const QFont& textFont);

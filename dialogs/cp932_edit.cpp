@@ -5,10 +5,6 @@
 #include "engine/narudic_app.h"
 #include "platform/cp932.h"
 
-QString ToQString(std::string_view cp932) {
-  return QString::fromStdString(Cp932ToUtf8(cp932));
-}
-
 void Cp932Edit::Show(std::string_view value) {
   m_bytes = value;
   m_shown = ToQString(value);

@@ -7,11 +7,10 @@
 #include <string>
 #include <string_view>
 
+#include "common/widget_text.h"
+
 class CNarudicApp;
 class QLineEdit;
-
-// Code page 932 bytes for display; bytes that do not convert show as U+FFFD.
-QString ToQString(std::string_view cp932);
 
 // One edit holding a code page 932 value. A text the user leaves as it was shown
 // keeps its bytes, also bytes that have no Unicode form (a value cut in the middle

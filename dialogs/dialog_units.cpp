@@ -1,5 +1,6 @@
 #include "dialogs/dialog_units.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
@@ -63,6 +64,20 @@ DialogTemplate::DialogTemplate(QDialog* dialog, const QString& caption, int widt
   dialog->setFixedSize(m_units.Size(width, height));
 }
 
+DialogTemplate::~DialogTemplate() {
+  // A control that already has the focus was given it on purpose.
+  if (m_dialog->focusWidget() != nullptr) return;
+  for (QWidget* w = m_dialog->nextInFocusChain(); w != m_dialog; w = w->nextInFocusChain()) {
+    if (qobject_cast<QAbstractButton*>(w) != nullptr && qobject_cast<QCheckBox*>(w) == nullptr) {
+      continue;
+    }
+    if (w->focusPolicy() & Qt::TabFocus && w->isEnabled() && !w->isHidden()) {
+      w->setFocus();
+      return;
+    }
+  }
+}
+
 void DialogTemplate::Place(QWidget* control, int x, int y, int w, int h) const {
   control->setGeometry(m_units.Rect(x, y, w, h));
 }
@@ -114,7 +129,12 @@ QGroupBox* DialogTemplate::GroupBox(const QString& text, int x, int y, int w, in
 }
 
 QListWidget* DialogTemplate::List(int id, int x, int y, int w, int h) {
-  return Add<QListWidget>(id, x, y, w, h);
+  auto* list = Add<QListWidget>(id, x, y, w, h);
+  // Long folder and file names are scrolled to, never cut short.
+  list->setTextElideMode(Qt::ElideNone);
+  list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  list->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+  return list;
 }
 
 void CenterOnScreen(QWidget* window) {

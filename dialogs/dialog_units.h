@@ -52,6 +52,12 @@ class DialogTemplate {
 
   DialogTemplate(QDialog* dialog, const QString& caption, int width, int height,
                  const QFont& font = DialogFont());
+  // With every control made, the focus goes to the first one in tab order that
+  // takes input: the OK button, which the layouts place first, would close the
+  // dialog at the first blank typed.
+  ~DialogTemplate();
+  DialogTemplate(const DialogTemplate&) = delete;
+  DialogTemplate& operator=(const DialogTemplate&) = delete;
 
   const DialogUnits& Units() const { return m_units; }
 

@@ -95,6 +95,9 @@ std::string EnterDirectory(std::string_view dirText, std::string_view entry) {
 std::string ChangeDrive(std::string_view dirText, std::string_view driveEntry) {
   if (driveEntry.size() < 3) return std::string(dirText);
   const char root = driveEntry[2];
+  // Every absolute path lies on the file-system root, so its entry goes to the
+  // root itself; the home entry keeps a text that is already below home.
+  if (root == kFileSystemRoot) return DriveCurrentDirectory(root);
   return root == DriveOf(dirText) ? std::string(dirText) : DriveCurrentDirectory(root);
 }
 

@@ -54,8 +54,9 @@ std::vector<std::string> DirectoryEntries(std::string_view dirText);
 // a '/'.
 std::string EnterDirectory(std::string_view dirText, std::string_view entry);
 
-// The directory text after a double click on a drive entry: the root's current
-// directory when the text lies on another root, otherwise the text unchanged.
+// The directory text after a double click on a drive entry: "/" for the
+// file-system root; for the home root, home when the text lies elsewhere,
+// otherwise the text unchanged.
 std::string ChangeDrive(std::string_view dirText, std::string_view driveEntry);
 
 // Where a slot's registration starts when the slot has no directory of its own:

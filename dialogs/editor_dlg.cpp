@@ -45,9 +45,9 @@ class ProgramFilter : public QSortFilterProxyModel {
 }  // namespace
 
 QStringList EditorFileTypes() {
-  return {QStringLiteral("Executable (*.EXE)"), QStringLiteral("Executable (*.COM)"),
-          QStringLiteral("Executable (*.PIF)"), QStringLiteral("Executable (*.BAT)"),
-          kProgramsType};
+  // Programs first: no editor of this system ends in one of the old extensions.
+  return {kProgramsType, QStringLiteral("Executable (*.EXE)"), QStringLiteral("Executable (*.COM)"),
+          QStringLiteral("Executable (*.PIF)"), QStringLiteral("Executable (*.BAT)")};
 }
 
 CEditorDlg::CEditorDlg(CNarudicApp& app, QWidget* parent) : QDialog(parent), m_app(app) {
@@ -83,7 +83,8 @@ void CEditorDlg::OnBrowse() {
   dialog.setNameFilters(EditorFileTypes());
   connect(&dialog, &QFileDialog::filterSelected, filter,
           [filter](const QString& type) { filter->SetProgramsOnly(type == kProgramsType); });
-  dialog.selectFile(QStringLiteral("*.EXE"));
+  dialog.selectNameFilter(kProgramsType);
+  filter->SetProgramsOnly(true);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
   // The whole command line gives way to the program's path, macros included.
   m_cmdLine.Widget()->setText(dialog.selectedFiles().front());

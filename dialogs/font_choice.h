@@ -1,24 +1,9 @@
-// The text font record (section "Font", prefix "Text") and the platform's font
-// dialog, for the options dialog's font button.
+// The options dialog's font button: the platform's font dialog on the text font
+// record (section "Font", prefix "Text").
 #pragma once
-
-#include <QFont>
-#include <optional>
-
-#include "view/font_setting.h"
 
 class CNarudicApp;
 class QWidget;
-
-// The font a record describes: its face when that is installed, otherwise the
-// system's fixed-pitch font, at the record's character height in pixels.
-QFont FontFromLogFont(const LOGFONT& logFont);
-
-// The record of a font as the font dialog leaves it, at dpiY pixels per inch:
-// face, character height, weight, italic, underline, strike-out and pitch; the
-// other fields keep what base holds. nullopt when the face name has no code
-// page 932 form.
-std::optional<LOGFONT> LogFontFromFont(const QFont& font, const LOGFONT& base, int dpiY);
 
 // Loads the record, lets the user choose a font starting from it, and stores the
 // choice. The font dialog has no colour of its own to offer, so the record's

@@ -8,6 +8,7 @@
 #include "dialogs/check_choice.h"
 #include "dialogs/dialog_units.h"
 #include "dialogs/dir_dlg.h"
+#include "dialogs/field_check.h"
 #include "dialogs/font_choice.h"
 #include "dialogs/print_opt_dlg.h"
 #include "dialogs/profile_writer.h"
@@ -79,8 +80,8 @@ COptionDlg::COptionDlg(CNarudicApp& app, QWidget* parent) : QDialog(parent), m_a
   MakeAtMostOne({kw2Word, kw2Forward, kw2Back});
   MakeOneChoice({m_normal, m_quick, m_superQuick});
   // Only the user's own typing is checked, never the dialog showing its fields.
-  connect(m_column.Widget(), &QLineEdit::textEdited, this, &COptionDlg::OnColumnEdited);
-  connect(m_hits.Widget(), &QLineEdit::textEdited, this, &COptionDlg::OnHitsEdited);
+  WatchField(m_column.Widget(), [this] { return CheckColumn(); });
+  WatchField(m_hits.Widget(), [this] { return CheckHits(); });
   connect(print, &QPushButton::clicked, this, [this] { RunPrintOptDialog(this, m_app); });
   connect(quickTable, &QPushButton::clicked, this, [this] { RunQuickDialog(this, m_app); });
   connect(font, &QPushButton::clicked, this, [this] { ChooseTextFont(this, m_app); });
@@ -107,18 +108,18 @@ int COptionDlg::FlagOf(std::string_view key) const {
   return Ticked(found->box);
 }
 
-void COptionDlg::OnColumnEdited() {
+bool COptionDlg::CheckColumn() {
   // Only a warning: the text stays as typed and OK stores it as it stands.
   const int columns = NumberIn(m_column.Widget());
   const char* warning = columns < 30    ? "桁数が少なすぎます!!"
                         : columns > 200 ? "桁数が大すぎます!!"
                                         : nullptr;
-  if (warning == nullptr) return;
+  if (warning == nullptr) return true;
   m_app.Ui().MessageBox(warning, kAppTitle, MsgButtons::Ok);
-  m_column.Widget()->setFocus();
+  return false;  // the focus goes back to the width
 }
 
-void COptionDlg::OnHitsEdited() {
+bool COptionDlg::CheckHits() {
   const int hits = NumberIn(m_hits.Widget());
   if (hits <= 0) {
     m_app.Complain("ヒット数が少なすぎます!!");
@@ -126,7 +127,10 @@ void COptionDlg::OnHitsEdited() {
   } else if (hits > 100) {
     m_app.Complain("ヒット数が大すぎます!!");
     m_hits.Show("100");
+  } else {
+    return true;
   }
+  return false;
 }
 
 void COptionDlg::OnDirButton() {
@@ -139,6 +143,8 @@ void COptionDlg::OnDirButton() {
 }
 
 void COptionDlg::OnOk() {
+  SettleField(m_column.Widget());  // a width out of range is only a warning
+  if (!SettleField(m_hits.Widget())) return;
   const std::optional<std::string> column =
       m_column.TakeOrComplain(m_app, QStringLiteral("画面出力時の整形桁数"));
   if (!column) return;

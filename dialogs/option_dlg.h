@@ -30,8 +30,10 @@ class COptionDlg : public QDialog {
 
   void ReadFields();
   int FlagOf(std::string_view key) const;
-  void OnColumnEdited();
-  void OnHitsEdited();
+  // Checks run once the user changed a field and left it, or at OK; false
+  // when the text was warned about or refused.
+  bool CheckColumn();
+  bool CheckHits();
   void OnDirButton();
   void OnOk();
 

@@ -2,8 +2,10 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <climits>
 
 #include "dialogs/dialog_units.h"
+#include "dialogs/field_check.h"
 #include "dialogs/profile_writer.h"
 #include "engine/narudic_app.h"
 #include "platform/number_text.h"
@@ -12,8 +14,13 @@ namespace {
 
 constexpr std::string_view kPrintOpt = "PrintOpt";
 
+// No printer line holds more columns than this; a wider text would only make
+// every entry a line of its own far off the page.
+constexpr int kMostColumns = 1000;
+
 // One number text: its edit, key and default, and the smallest value it takes;
-// a smaller one is refused with the message and replaced by the text.
+// a smaller one is refused with the message and replaced by the text. The
+// columns have a largest value too, with a message and a replacement of their own.
 struct Field {
   int id;
   int x;
@@ -24,11 +31,15 @@ struct Field {
   const char* message;  // UTF-8
   std::string_view replacement;
   const char* name;  // how a refusal of a text without code page 932 form names it
+  int highest = INT_MAX;
+  const char* highMessage = nullptr;
+  std::string_view highReplacement = {};
 };
 
 // In the order OK writes them.
 constexpr std::array<Field, 5> kFields{{
-    {141, 15, 40, "Column", "70", 21, "桁数が少なすぎます!!", "20", "1行あたりの桁数"},
+    {141, 15, 40, "Column", "70", 21, "桁数が少なすぎます!!", "20", "1行あたりの桁数", kMostColumns,
+     "桁数が大すぎます!!", "1000"},
     {140, 15, 15, "Line", "30", 11, "行数が少なすぎます!!", "10", "1ページあたりの行数"},
     {159, 15, 70, "Page", "10", 1, "ページ数が少なすぎます!!", "1", "最大印刷ページ数"},
     {167, 130, 55, "Top", "0", 0, "０以上の整数で指定してください!!", "0", "上部マージン"},
@@ -55,8 +66,7 @@ CPrintOptDlg::CPrintOptDlg(CNarudicApp& app, QWidget* parent) : QDialog(parent),
     const Field& field = kFields[i];
     m_edits[i] = Cp932Edit(t.Edit(field.id, field.x, field.y, 40, 13));
     m_edits[i].Show(m_app.GetProfileString(kPrintOpt, field.key, field.def));
-    // Only the user's own typing is checked, never the dialog showing its fields.
-    connect(m_edits[i].Widget(), &QLineEdit::textEdited, this, [this, i] { OnEdited(i); });
+    WatchField(m_edits[i].Widget(), [this, i] { return CheckField(i); });
   }
   // The keys are written columns first, but the edits are visited top to bottom.
   QWidget::setTabOrder(m_edits[1].Widget(), m_edits[0].Widget());
@@ -66,14 +76,26 @@ CPrintOptDlg::CPrintOptDlg(CNarudicApp& app, QWidget* parent) : QDialog(parent),
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void CPrintOptDlg::OnEdited(size_t index) {
+bool CPrintOptDlg::CheckField(size_t index) {
   const Field& field = kFields[index];
-  if (ParseDecimal(m_edits[index].Widget()->text().toStdString()) >= field.lowest) return;
-  m_app.Complain(field.message);
-  m_edits[index].Show(field.replacement);
+  const int value = ParseDecimal(m_edits[index].Widget()->text().toStdString());
+  if (value < field.lowest) {
+    m_app.Complain(field.message);
+    m_edits[index].Show(field.replacement);
+    return false;
+  }
+  if (value > field.highest) {
+    m_app.Complain(field.highMessage);
+    m_edits[index].Show(field.highReplacement);
+    return false;
+  }
+  return true;
 }
 
 void CPrintOptDlg::OnOk() {
+  for (const Cp932Edit& edit : m_edits) {
+    if (!SettleField(edit.Widget())) return;
+  }
   std::array<std::string, kFields.size()> texts;
   for (size_t i = 0; i < kFields.size(); ++i) {
     std::optional<std::string> text =

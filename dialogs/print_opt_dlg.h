@@ -1,6 +1,6 @@
 // The print options dialog (resource 110): lines per page, columns per line, the
 // largest number of pages and the margins, section "PrintOpt". Each text is
-// checked while it is typed and written as it stands at OK.
+// checked when the user leaves it or at OK, and written as it stands at OK.
 #pragma once
 
 #include <QDialog>
@@ -17,8 +17,9 @@ class CPrintOptDlg : public QDialog {
   explicit CPrintOptDlg(CNarudicApp& app, QWidget* parent = nullptr);
 
  private:
-  // Checks the text of the field at index after the user changed it.
-  void OnEdited(size_t index);
+  // Checks the text of the field at index once the user changed it and left
+  // it; false when it was refused and replaced.
+  bool CheckField(size_t index);
   void OnOk();
 
   CNarudicApp& m_app;

@@ -44,7 +44,9 @@ SortedNames MainDictionaryFiles(const std::string& dir, const std::string& patte
 }  // namespace
 
 CQuickDlg::CQuickDlg(CNarudicApp& app, QWidget* parent) : QDialog(parent), m_app(app) {
-  DialogTemplate t(this, QStringLiteral("Quickモード辞書設定"), 249, 123);
+  // Five units more than the old template, so that the list keeps as much room
+  // below it as to its left instead of meeting the bottom edge.
+  DialogTemplate t(this, QStringLiteral("Quickモード辞書設定"), 249, 128);
   const int none = DialogTemplate::kNoId;
   t.Label(none, QStringLiteral("設定する「見出し」"), 5, 5, 80, 8);
   m_letterLabel = t.Label(135, QString(), 15, 15, 70, 8);

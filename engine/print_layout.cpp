@@ -20,7 +20,7 @@ PrintPage FillPage(size_t first, size_t entryCount, int lineBudget,
 }  // namespace
 
 int PageTextLines(int lineBudget) {
-  return std::max(lineBudget - 1, 1);
+  return lineBudget > 1 ? lineBudget - 1 : 1;  // the smallest budget has no line below it
 }
 
 std::vector<PrintPage> LayOutPages(size_t entryCount, int lineBudget, int pageLimit,

@@ -8,9 +8,12 @@ packages=("$@")
 if [ ${#packages[@]} -eq 0 ]; then
   # poppler-utils: the print test reads the printed PDF back; fonts-ipafont-gothic:
   # Japanese text in the windows; fonts-dejavu-core: the fonts the window tests
-  # choose by name; man-db, zsh: the tests of the manual pages and completions.
+  # choose by name; man-db, zsh: the tests of the manual pages and completions;
+  # xvfb, xdotool, x11-utils, openbox: the checks that drive the real program on
+  # a virtual X server; qt6-translations-l10n: the standard dialogs in Japanese.
   packages=(build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev qt6-base-dev
-            poppler-utils fonts-ipafont-gothic fonts-dejavu-core man-db zsh)
+            poppler-utils fonts-ipafont-gothic fonts-dejavu-core man-db zsh
+            xvfb xdotool x11-utils openbox qt6-translations-l10n)
 fi
 
 missing=()

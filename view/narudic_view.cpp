@@ -3,9 +3,11 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPalette>
 #include <QScrollBar>
 #include <QStyleHints>
 #include <QTextLayout>
@@ -15,12 +17,12 @@
 #include <utility>
 #include <vector>
 
-#include "app/commands.h"
+#include "common/commands.h"
+#include "common/text_font.h"
+#include "common/widget_text.h"
 #include "dialogs/copy_dlg.h"
-#include "dialogs/cp932_edit.h"
 #include "dialogs/edit_opt_dlg.h"
 #include "dialogs/editor_dlg.h"
-#include "dialogs/font_choice.h"
 #include "dialogs/option_dlg.h"
 #include "dialogs/search_dlg.h"
 #include "dialogs/word_group_dlg.h"
@@ -31,6 +33,7 @@
 #include "platform/number_text.h"
 #include "view/clicked_word.h"
 #include "view/editor_launch.h"
+#include "view/keyword_marks.h"
 #include "view/print_support.h"
 
 namespace {
@@ -104,7 +107,7 @@ int ClampToInt(long long value) {
 }  // namespace
 
 CNarudicView::CNarudicView(CNarudicApp& app, CNarudicDoc& doc, QWidget* parent)
-    : QAbstractScrollArea(parent), m_app(app), m_doc(doc) {
+    : QAbstractScrollArea(parent), m_app(app), m_doc(doc), m_settingsWatch(app.Profile().Path()) {
   viewport()->setAttribute(Qt::WA_OpaquePaintEvent);  // every paint fills its background
   m_doc.AddView(this);
   ReadDrawMode();
@@ -119,6 +122,8 @@ CNarudicView::~CNarudicView() {
 }
 
 void CNarudicView::OnUpdate(CDocument& /*doc*/) {
+  TakeSearchWords();
+  LoadDrawingSettings();
   UpdateScrollBars();
   viewport()->update();
   emit DocumentChanged();
@@ -133,7 +138,19 @@ void CNarudicView::ReadDrawMode() {
 }
 
 bool CNarudicView::LoadDrawingSettings() {
-  m_colors = LoadViewColors(m_app);
+  // Paints and updates come many times a second while a search runs; the
+  // values are read again only when the settings file may have changed.
+  if (!m_settingsWatch.Changed() && m_lineHeight != 0) return false;
+  // Where the settings file holds no colour, the desktop's palette gives it.
+  const QPalette& palette = viewport()->palette();
+  const auto fromPalette = [&](QPalette::ColorRole role) {
+    const QColor colour = palette.color(QPalette::Active, role);
+    return RGB(static_cast<uint8_t>(colour.red()), static_cast<uint8_t>(colour.green()),
+               static_cast<uint8_t>(colour.blue()));
+  };
+  m_colors = LoadViewColors(m_app, fromPalette(QPalette::Base), fromPalette(QPalette::Text));
+  m_storedColumns = ParseDecimal(m_app.GetProfileString(section::kOptions, "Column", "70"));
+  m_markKeywords = m_app.GetProfileInt(section::kOptions, kMarkKeywordsKey, 1) == 1;
   LOGFONT logFont;
   COLORREF fontColour = 0;  // the view draws in the text colour, not the font's
   const bool stored = CFontSetting(m_app).Load(kFontSection, kTextFontPrefix, logFont, fontColour);
@@ -155,12 +172,8 @@ void CNarudicView::UpdateMetrics() {
   m_lineHeight = m_charHeight + m_lineGap;
 }
 
-int CNarudicView::StoredColumnCount() const {
-  return ParseDecimal(m_app.GetProfileString(section::kOptions, "Column", "70"));
-}
-
 int CNarudicView::ColumnCount() const {
-  const int columns = StoredColumnCount();
+  const int columns = m_storedColumns;
   return columns > 0 ? columns : viewport()->width() / m_charWidth;
 }
 
@@ -182,7 +195,7 @@ void CNarudicView::UpdateScrollBars() {
     // Rows below the first one drawn take their wrapped height, so the extent
     // lets the last entry come up to the top of the window.
     m_totalSize =
-        QSize(ClampToInt(static_cast<long long>(std::max(0, StoredColumnCount())) * m_charWidth),
+        QSize(ClampToInt(static_cast<long long>(std::max(0, m_storedColumns)) * m_charWidth),
               ClampToInt(m_lineHeight * (count - 1) + page.height()));
   } else {
     const long long longest = std::max(0, m_doc.Results().GetMaxLength());
@@ -222,27 +235,56 @@ void CNarudicView::paintEvent(QPaintEvent* event) {
   }
 }
 
+void CNarudicView::TakeSearchWords() {
+  // The document holds the keyword word lists only while its search runs, and
+  // updates its views then: the view keeps its own copy for the paints after.
+  if (m_doc.m_words1.IsEmpty()) return;
+  m_searchWords.clear();
+  const auto take = [&](const CResultList& list) {
+    for (size_t i = 0; i < list.GetCount(); ++i) m_searchWords.push_back(list.GetAt(i));
+  };
+  take(m_doc.m_words1);
+  if (!m_doc.m_request.notSearch) take(m_doc.m_words2);  // NOT: those are absent
+  m_searchIgnoresCase = m_doc.m_request.ignoreCase;
+}
+
 void CNarudicView::DrawTextOutRows(QPainter& painter, size_t first, size_t rows, int y) {
   const QFontMetrics metrics(m_font);
   const QColor highlightBack = ToQColor(m_colors.highlightBack);
   const QColor text = ToQColor(m_colors.text);
   const QColor highlightText = ToQColor(m_colors.highlightText);
   const int right = viewport()->width() + horizontalScrollBar()->value();
+  static const std::vector<std::string> kNone;
+  const std::vector<std::string>& words = m_markKeywords ? m_searchWords : kNone;
+  int x = 0;
+  const auto drawRun = [&](std::string_view bytes, bool highlighted) {
+    const QString run = ToQString(bytes);
+    const int width = metrics.horizontalAdvance(run);
+    if (highlighted) painter.fillRect(x, y, width, m_charHeight, highlightBack);
+    painter.setPen(highlighted ? highlightText : text);
+    painter.drawText(x, y + metrics.ascent(), run);
+    x += width;
+  };
   const CResultList& results = m_doc.Results();
   for (size_t i = first; i < results.GetCount() && i < first + rows; ++i, y += m_lineHeight) {
-    // ESC bytes switch between the normal and the highlighted colours.
+    // ESC bytes switch between the normal and the highlighted colours; the
+    // search's keywords show highlighted within the normal parts too.
     const std::string_view shown = ShownText(results.GetAt(i));
     bool highlighted = false;
-    int x = 0;
+    x = 0;
     for (size_t start = 0; x < right;) {
       const size_t esc = shown.find(kEsc, start);
-      const QString segment = ToQString(shown.substr(
-          start, esc == std::string_view::npos ? std::string_view::npos : esc - start));
-      const int width = metrics.horizontalAdvance(segment);
-      if (highlighted) painter.fillRect(x, y, width, m_charHeight, highlightBack);
-      painter.setPen(highlighted ? highlightText : text);
-      painter.drawText(x, y + metrics.ascent(), segment);
-      x += width;
+      const std::string_view segment =
+          shown.substr(start, esc == std::string_view::npos ? std::string_view::npos : esc - start);
+      size_t done = 0;
+      if (!highlighted) {
+        for (const ByteSpan& span : KeywordSpans(segment, words, m_searchIgnoresCase)) {
+          drawRun(segment.substr(done, span.start - done), false);
+          drawRun(segment.substr(span.start, span.length), true);
+          done = span.start + span.length;
+        }
+      }
+      drawRun(segment.substr(done), highlighted);
       if (esc == std::string_view::npos) break;
       start = esc + 1;
       highlighted = !highlighted;
@@ -424,7 +466,7 @@ void CNarudicView::OnCommand(int command) {
       ChooseColor(command);
       break;
     case cmd::kEditCopy:
-      RunCopyDialog(window(), m_app, m_doc, m_saveModified);
+      RunCopyDialog(window(), m_app, m_doc, m_saveModified, m_font);
       break;
     case cmd::kPrint:
       PrintResults(window(), m_app, m_doc.Results(), m_font);
@@ -475,22 +517,51 @@ void CNarudicView::ChooseColor(int command) {
   m_doc.UpdateAllViews();
 }
 
+void CNarudicView::changeEvent(QEvent* event) {
+  // A new desktop palette gives new colours where the settings file has none.
+  if (event->type() == QEvent::PaletteChange) {
+    m_settingsWatch = FileIdentityWatch(m_app.Profile().Path());
+    viewport()->update();
+  }
+  QAbstractScrollArea::changeEvent(event);
+}
+
+void CNarudicView::keyPressEvent(QKeyEvent* event) {
+  // Home and End, with or without Ctrl, go to the first and the last entry:
+  // with hundreds of thousands of entries the scroll bar is no way to get there.
+  const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+  if ((event->key() == Qt::Key_Home || event->key() == Qt::Key_End) &&
+      (modifiers == Qt::NoModifier || modifiers == Qt::ControlModifier)) {
+    QScrollBar* vertical = verticalScrollBar();
+    ScrollTo(QPoint(0, event->key() == Qt::Key_Home ? vertical->minimum() : vertical->maximum()));
+    event->accept();
+    return;
+  }
+  QAbstractScrollArea::keyPressEvent(event);
+}
+
+bool CNarudicView::TakeSecondRightPress(QPoint globalPos, quint64 timestamp) {
+  const bool second =
+      m_lastRightPressTime && timestamp >= *m_lastRightPressTime &&
+      timestamp - *m_lastRightPressTime <
+          static_cast<quint64>(QApplication::styleHints()->mouseDoubleClickInterval()) &&
+      (globalPos - m_lastRightPressPos).manhattanLength() <= QApplication::startDragDistance();
+  if (!second) return false;
+  m_lastRightPressTime.reset();
+  m_lookedUpOnPress = true;
+  return true;
+}
+
 void CNarudicView::mousePressEvent(QMouseEvent* event) {
   if (event->button() == Qt::RightButton) {
-    const QPoint pos = event->position().toPoint();
-    const bool secondClick =
-        m_lastRightPress.isValid() &&
-        m_lastRightPress.elapsed() < QApplication::styleHints()->mouseDoubleClickInterval() &&
-        (pos - m_lastRightPressPos).manhattanLength() <= QApplication::startDragDistance();
-    if (secondClick) {
-      m_lastRightPress.invalidate();
-      m_lookedUpOnPress = true;
-      LookUpWordAt(pos);
+    const QPoint global = event->globalPosition().toPoint();
+    if (TakeSecondRightPress(global, event->timestamp())) {
+      LookUpWordAtGlobal(global);
     } else {
-      m_lastRightPress.start();
-      m_lastRightPressPos = pos;
+      m_lastRightPressTime = event->timestamp();
+      m_lastRightPressPos = global;
       m_lookedUpOnPress = false;
-      emit PopupMenuRequested(event->globalPosition().toPoint());
+      emit PopupMenuRequested(global);
     }
   }
   QAbstractScrollArea::mousePressEvent(event);
@@ -506,8 +577,12 @@ void CNarudicView::mouseDoubleClickEvent(QMouseEvent* event) {
     return;
   }
   if (std::exchange(m_lookedUpOnPress, false)) return;  // the second press looked it up
-  m_lastRightPress.invalidate();
+  m_lastRightPressTime.reset();
   LookUpWordAt(event->position().toPoint());
+}
+
+void CNarudicView::LookUpWordAtGlobal(QPoint globalPos) {
+  LookUpWordAt(viewport()->mapFromGlobal(globalPos));
 }
 
 void CNarudicView::LookUpWordAt(QPoint viewportPos) {

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <QAbstractScrollArea>
-#include <QElapsedTimer>
 #include <QFont>
 #include <QPoint>
 #include <QSize>
@@ -13,14 +12,20 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "common/color_setting.h"
+#include "common/file_identity.h"
+#include "common/font_setting.h"
 #include "engine/document.h"
-#include "view/color_setting.h"
-#include "view/font_setting.h"
 
 class CNarudicApp;
 class CNarudicDoc;
 class QPainter;
+
+// "Options" / "MarkKeywords": 1 (the default) draws the search's keywords in
+// the highlight colours, as ESC-marked text is drawn.
+inline constexpr std::string_view kMarkKeywordsKey = "MarkKeywords";
 
 class CNarudicView : public QAbstractScrollArea, public CView {
   Q_OBJECT
@@ -66,6 +71,13 @@ class CNarudicView : public QAbstractScrollArea, public CView {
   };
   std::optional<Hit> HitTest(QPoint viewportPos);
 
+  // Whether a right press at a global position and event time is the second
+  // press of a double click after the one that opened the popup menu; when it
+  // is, the word under it is to be looked up (LookUpWordAtGlobal) and the
+  // double-click event that follows is ignored.
+  bool TakeSecondRightPress(QPoint globalPos, quint64 timestamp);
+  void LookUpWordAtGlobal(QPoint globalPos);
+
  signals:
   // The document's contents or title changed: availability and titles may differ.
   void DocumentChanged();
@@ -78,18 +90,22 @@ class CNarudicView : public QAbstractScrollArea, public CView {
   void resizeEvent(QResizeEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   bool DrawTextMode() const { return !m_searching && m_drawMode == 1; }
   void ReadDrawMode();
-  // Re-reads the colours and the text font record; the font and its metrics
-  // change only when the record does (the result then is true).
+  // Re-reads the colours, the column count and the text font record when the
+  // settings file may have changed since; the font and its metrics change only
+  // when the record does (the result then is true).
   bool LoadDrawingSettings();
   void UpdateMetrics();
   int ColumnCount() const;  // "Options" / "Column", the window width when 0
-  int StoredColumnCount() const;
   void UpdateScrollBars();
 
+  // Keeps the words of the running search, which the rows show highlighted.
+  void TakeSearchWords();
   void DrawTextOutRows(QPainter& painter, size_t first, size_t rows, int y);
   void DrawWrappedRows(QPainter& painter, size_t first, size_t rows, int y);
 
@@ -101,7 +117,12 @@ class CNarudicView : public QAbstractScrollArea, public CView {
   CNarudicApp& m_app;
   CNarudicDoc& m_doc;
   std::function<void()> m_saveModified = [] {};
+  FileIdentityWatch m_settingsWatch;
   ViewColors m_colors;
+  int m_storedColumns = 70;  // "Options" / "Column" as a number
+  bool m_markKeywords = true;
+  std::vector<std::string> m_searchWords;  // of the last search seen
+  bool m_searchIgnoresCase = false;
   LOGFONT m_logFont;
   bool m_haveLogFont = false;
   QFont m_font;
@@ -113,9 +134,11 @@ class CNarudicView : public QAbstractScrollArea, public CView {
   bool m_searching = false;
   int m_drawMode = 0;
 
-  // A right double click arrives as a second press while the popup menu of the
-  // first one is open; it looks the word up instead of opening another menu.
-  QElapsedTimer m_lastRightPress;
-  QPoint m_lastRightPressPos;
+  // The first press of a right double click opens the popup menu at once, so
+  // the second press reaches the menu (or, replayed, the view): it looks the
+  // word up instead. Times are those of the events, which the window system
+  // stamps, so a busy machine does not split a double click in two.
+  std::optional<quint64> m_lastRightPressTime;
+  QPoint m_lastRightPressPos;  // global
   bool m_lookedUpOnPress = false;
 };

@@ -23,9 +23,15 @@ namespace {
 
 constexpr std::string_view kPrintSection = "PrintOpt";
 
+// Lengths on a page beyond this many pixels (over a hundred metres at 1200
+// dots per inch) are taken as this: the settings may hold any number, and the
+// page's own arithmetic must stay within int.
+constexpr long long kMaxPagePixels = 1 << 22;
+
 // value in 0.01 inch as pixels of a device of dpi dots per inch.
 int HundredthsToPixels(int value, int dpi) {
-  return static_cast<int>(static_cast<long long>(value) * dpi / 100);
+  return static_cast<int>(
+      std::clamp(static_cast<long long>(value) * dpi / 100, 0LL, kMaxPagePixels));
 }
 
 // The font at the same physical size on the printer: a size given in screen
@@ -53,7 +59,8 @@ int ResultsPrintJob::OnBeginPrinting(QPrinter& printer) {
   m_charHeight = std::max(metrics.height(), 1);
   m_lineBudget = m_app.GetProfileInt(kPrintSection, "Line", 30);
   const int columns = m_app.GetProfileInt(kPrintSection, "Column", 70);
-  m_blockWidth = std::max(columns, 0) * metrics.averageCharWidth();
+  m_blockWidth = static_cast<int>(std::clamp(
+      static_cast<long long>(columns) * metrics.averageCharWidth(), 0LL, kMaxPagePixels));
   // "Top" measures from the top edge and "Left" from the left edge.
   m_left = HundredthsToPixels(std::max(m_app.GetProfileInt(kPrintSection, "Left", 0), 0),
                               printer.logicalDpiX());

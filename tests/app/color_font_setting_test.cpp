@@ -5,8 +5,8 @@
 #include "platform/profile_file.h"
 #include "support/recording_front_end.h"
 #include "support/temp_dir.h"
-#include "view/color_setting.h"
-#include "view/font_setting.h"
+#include "common/color_setting.h"
+#include "common/font_setting.h"
 
 namespace {
 

@@ -25,12 +25,20 @@ std::string EntryOfSize(size_t size, size_t number) {
   return entry + "\r\n";
 }
 
+// The results view's font, which the copy dialog is handed.
+QFont TextFont() {
+  QFont font(QStringLiteral("DejaVu Sans Mono"));
+  font.setPixelSize(17);
+  return font;
+}
+
 struct CopyFixture : DialogFixture {
   CNarudicDoc doc{app};
   int prompts = 0;
 
   std::unique_ptr<CCopyDlg> Open() {
-    auto dialog = std::make_unique<CCopyDlg>(app, doc, [this] { ++prompts; });
+    auto dialog = std::make_unique<CCopyDlg>(
+        app, doc, [this] { ++prompts; }, TextFont());
     dialog->show();
     return dialog;
   }
@@ -91,6 +99,7 @@ void CopyDlgTest::LayoutFollowsTheTemplate() {
   }
   QPlainTextEdit* text = TextBox(dialog.get());
   QCOMPARE(text->geometry(), units.Rect(5, 5, 315, 200));
+  QCOMPARE(text->font(), TextFont());  // the view's, so that tagged columns line up
   QVERIFY(text->isReadOnly());
   QCOMPARE(text->lineWrapMode(), QPlainTextEdit::NoWrap);
   QCOMPARE(text->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
@@ -215,7 +224,8 @@ void CopyDlgTest::EscapeClosesWithoutCopying() {
     opened = TextBox(dialog)->toPlainText() == QStringLiteral("apple\n");
     QTest::keyClick(dialog, Qt::Key_Escape);
   });
-  RunCopyDialog(nullptr, f.app, f.doc, [&] { ++f.prompts; });
+  RunCopyDialog(
+      nullptr, f.app, f.doc, [&] { ++f.prompts; }, TextFont());
   QVERIFY(opened);
   QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("before"));
   QVERIFY(f.ui.messages.empty());

@@ -29,6 +29,23 @@ inline void Retype(QLineEdit* edit, const QString& text) {
   Type(edit, text);
 }
 
+// Moves the focus from an edit into another edit of its dialog, as a user going
+// on to the next field; the dialog is made the active window first, since only
+// there the focus moves.
+inline void Leave(QLineEdit* edit) {
+  QWidget* window = edit->window();
+  window->activateWindow();
+  if (!QTest::qWaitForWindowActive(window)) qFatal("the dialog did not become active");
+  edit->setFocus();
+  for (QLineEdit* other : window->findChildren<QLineEdit*>()) {
+    if (other != edit && other->isVisible()) {
+      other->setFocus();
+      return;
+    }
+  }
+  qFatal("no other field to go on to");
+}
+
 inline QList<bool> Ticks(QWidget* dialog, std::initializer_list<int> ids) {
   QList<bool> ticks;
   for (int id : ids) ticks << Control<QCheckBox>(dialog, id)->isChecked();

@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 
 #include "dialog_fixture.h"
@@ -45,6 +46,7 @@ class DirDlgTest : public QObject {
   void MovesIgnoreATypedText();
   void OkHandsBackTheEditsText();
   void RefusesATextWithoutCp932Form();
+  void LongNamesScrollSideways();
 };
 
 void DirDlgTest::DirectoryPartStopsAtTheLastSlash() {
@@ -87,7 +89,8 @@ void DirDlgTest::ChangeDriveMovesBetweenRoots() {
     std::string dir, entry, result;
   };
   const Case cases[] = {
-      {"/usr/share/", "[-/-]", "/usr/share/"},  // already on the root
+      {"/usr/share/", "[-/-]", "/"},  // the root itself, wherever the list stands
+      {"/", "[-/-]", "/"},
       {"/usr/share/", "[-~-]", home.Path()},
       {home.Path() + "dic/", "[-~-]", home.Path() + "dic/"},
       {home.Path() + "dic/", "[-/-]", "/"},
@@ -200,6 +203,21 @@ void DirDlgTest::RefusesATextWithoutCp932Form() {
   QCOMPARE(f.ui.beeps, 1);
   QCOMPARE(f.ui.captions, (std::vector<std::string>{"WordProbe"}));
   QCOMPARE(dialog.DirText(), f.dir.Path());
+}
+
+void DirDlgTest::LongNamesScrollSideways() {
+  DialogFixture f;
+  const std::string name(120, 'n');
+  QVERIFY(QDir().mkpath(Q(f.dir.Path() + name)));
+  f.dir.Write(name + ".txt", "");
+  CDirDlg dialog(f.app, f.dir.Path());
+  dialog.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+  for (int id : {143, 140}) {
+    QListWidget* list = Control<QListWidget>(&dialog, id);
+    QTRY_VERIFY2(list->horizontalScrollBar()->maximum() > 0, qPrintable(list->objectName()));
+    QCOMPARE(list->textElideMode(), Qt::ElideNone);
+  }
 }
 
 QTEST_MAIN(DirDlgTest)

@@ -15,7 +15,7 @@
 #include <filesystem>
 
 #include "app/child_frame.h"
-#include "app/commands.h"
+#include "common/commands.h"
 #include "app/main_frame.h"
 #include "engine/narudic_doc.h"
 #include "engine/settings_names.h"

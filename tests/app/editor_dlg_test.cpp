@@ -103,20 +103,25 @@ void EditorDlgTest::BrowseOffersProgramsWithoutExtension() {
     initialName = files->findChild<QLineEdit*>("fileNameEdit")->text();
     files->setDirectory(QString::fromStdString(f.dir.Path()));
     // A listing that never comes shows in the comparisons below.
-    static_cast<void>(QTest::qWaitFor([&] { return !ListedNames(files).isEmpty(); }));
+    static_cast<void>(
+        QTest::qWaitFor([&] { return ListedNames(files) == QStringList{"myeditor"}; }));
+    programs = ListedNames(files);  // it starts with the programs
+    QTest::keyClick(files->findChild<QComboBox*>("fileTypeCombo"), Qt::Key_Down);  // *.EXE
+    static_cast<void>(
+        QTest::qWaitFor([&] { return ListedNames(files) == QStringList{"EDIT.EXE"}; }));
     byExtension = ListedNames(files);
-    QTest::keyClick(files->findChild<QComboBox*>("fileTypeCombo"), Qt::Key_End);  // the last type
-    static_cast<void>(QTest::qWaitFor([&] { return ListedNames(files).contains("myeditor"); }));
-    programs = ListedNames(files);
+    QTest::keyClick(files->findChild<QComboBox*>("fileTypeCombo"), Qt::Key_Up);  // back
+    static_cast<void>(
+        QTest::qWaitFor([&] { return ListedNames(files) == QStringList{"myeditor"}; }));
     Retype(files->findChild<QLineEdit*>("fileNameEdit"), QStringLiteral("myeditor"));
     files->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Open)->click();
     if (files->isVisible()) files->reject();  // the test fails below instead of hanging
   });
   Click(&dialog, 138);
 
-  QCOMPARE(types, (QStringList{"Executable (*.EXE)", "Executable (*.COM)", "Executable (*.PIF)",
-                               "Executable (*.BAT)", "Executable (*)"}));
-  QCOMPARE(initialName, QStringLiteral("*.EXE"));
+  QCOMPARE(types, (QStringList{"Executable (*)", "Executable (*.EXE)", "Executable (*.COM)",
+                               "Executable (*.PIF)", "Executable (*.BAT)"}));
+  QCOMPARE(initialName, QString());  // no name the programs of this system would match
   QCOMPARE(byExtension, QStringList{"EDIT.EXE"});
   QCOMPARE(programs, QStringList{"myeditor"});
   // The path replaces the whole command line, macros included.

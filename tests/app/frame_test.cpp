@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTest>
@@ -18,13 +19,16 @@
 #include <QTimer>
 #include <QToolBar>
 
-#include "app/commands.h"
 #include "app/help_window.h"
 #include "app/main_frame.h"
 #include "app/qt_front_end.h"
+#include "app/running_copy.h"
 #include "app/single_instance.h"
+#include "common/commands.h"
 #include "dialogs/search_dlg.h"
 #include "engine/narudic_doc.h"
+#include "engine/settings_names.h"
+#include "platform/profile_file.h"
 #include "support/app_fixture.h"
 #include "view/narudic_view.h"
 
@@ -72,11 +76,20 @@ class FrameTest : public QObject {
   void popupMenuOfTheView();
   void windowPlacement_data();
   void windowPlacement();
+  void placementIsStoredAtExit_data();
+  void placementIsStoredAtExit();
   void aboutBoxIsCentred();
   void helpOpensTheContents();
   void secondStartEndsSilently();
   void exitAsksAndRespectsCancelAndBusy();
   void pumpIsThrottledAndIgnoresAccelerators();
+  void messageBoxesFitCaptionAndLines_data();
+  void messageBoxesFitCaptionAndLines();
+  void standardKeys();
+  void escapeStopsARunningSearch();
+  void statusBarCountsTheEntries();
+  void tabViewIsStoredAndApplied();
+  void secondStartHandsItsWordToTheRunningCopy();
 };
 
 void FrameTest::startsWithOneEmptyDocument() {
@@ -119,7 +132,7 @@ void FrameTest::menuBarsFollowTheDocuments() {
            (QStringList{"新規作成(&Nｼ)\tCtrl+N", "開く(&Oﾋ)...\tCtrl+O", "-",
                         "プリンタの設定(&Rﾌ)...", "-", "以前開いたファイル", "-", "終了(&Xﾘ)"}));
   QCOMPARE(MenuItems(TopMenu(frame, "表示(&Vﾋ)")),
-           (QStringList{"ツールバー(&Tﾊ)", "ステータス バー(&Sｽ)"}));
+           (QStringList{"ツールバー(&Tﾊ)", "ステータス バー(&Sｽ)", "-", "タブで表示(&Bﾀ)"}));
 
   frame.Action(cmd::kFileNew)->trigger();
   QCOMPARE(MenuBarTitles(frame.menuBar()), documentMenus);
@@ -379,6 +392,15 @@ void FrameTest::windowPlacement_data() {
   QTest::newRow("not saved") << 0 << "40,50,640,450" << QRect();
   QTest::newRow("saved, no keys") << 1 << "" << QRect(0, 0, 500, 350);
   QTest::newRow("saved rectangle") << 1 << "40,50,640,450" << QRect(40, 50, 600, 400);
+  // The numbers of a hand-edited file: never a window larger than the screen,
+  // never arithmetic beyond int.
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  QTest::newRow("larger than the screen") << 1 << "0,0,100000,100000" << screen;
+  QTest::newRow("the widest numbers")
+      << 1 << "-2147483648,0,2147483647,350" << QRect(screen.x(), 0, screen.width(), 350);
+  QTest::newRow("off every screen")
+      << 1 << "100000,100000,100500,100350"
+      << QRect(screen.right() + 1 - 500, screen.bottom() + 1 - 350, 500, 350);
 }
 
 void FrameTest::windowPlacement() {
@@ -390,7 +412,7 @@ void FrameTest::windowPlacement() {
   if (!keys.isEmpty()) {
     const QStringList values = keys.split(u',');
     const char* names[] = {"NormPosL", "NormPosT", "NormPosR", "NormPosB"};
-    for (int i = 0; i < 4; ++i) fixture.Set("WindowSize", names[i], values[i].toInt());
+    for (int i = 0; i < 4; ++i) fixture.Set("WindowSize", names[i], values[i].toStdString());
   }
   QVERIFY(fixture.Start());
   const QRect placed(fixture.Frame().frameGeometry().topLeft(), fixture.Frame().size());
@@ -399,6 +421,42 @@ void FrameTest::windowPlacement() {
   } else {
     QCOMPARE(placed, expected);
   }
+}
+
+void FrameTest::placementIsStoredAtExit_data() {
+  QTest::addColumn<int>("save");
+  QTest::addColumn<bool>("maximised");
+  QTest::newRow("saved") << 1 << false;
+  QTest::newRow("saved while maximised") << 1 << true;
+  QTest::newRow("not saved") << 0 << false;
+}
+
+void FrameTest::placementIsStoredAtExit() {
+  QFETCH(int, save);
+  QFETCH(bool, maximised);
+  AppFixture fixture;
+  fixture.Set("WindowSize", "Save", save);
+  QVERIFY(fixture.Start());
+  CMainFrame& frame = fixture.Frame();
+  frame.move(70, 60);
+  frame.resize(610, 430);
+  QApplication::processEvents();
+  const QRect normal(frame.frameGeometry().topLeft(), frame.size());
+  if (maximised) {
+    frame.showMaximized();
+    QApplication::processEvents();
+  }
+  QVERIFY(frame.close());
+  ProfileFile settings(fixture.settingsPath);
+  if (save != 1) {
+    QVERIFY(!settings.HasKey("WindowSize", "NormPosL"));
+    return;
+  }
+  QCOMPARE(QRect(QPoint(settings.GetInt("WindowSize", "NormPosL", -1),
+                        settings.GetInt("WindowSize", "NormPosT", -1)),
+                 QPoint(settings.GetInt("WindowSize", "NormPosR", -1) - 1,
+                        settings.GetInt("WindowSize", "NormPosB", -1) - 1)),
+           normal);
 }
 
 void FrameTest::aboutBoxIsCentred() {
@@ -526,6 +584,149 @@ void FrameTest::pumpIsThrottledAndIgnoresAccelerators() {
   }
   QVERIFY2(processed >= 1, "the first call after a pause processes the events");
   QVERIFY2(processed < 500, qPrintable(QString::number(processed)));
+}
+
+void FrameTest::messageBoxesFitCaptionAndLines_data() {
+  QTest::addColumn<QString>("text");
+  QTest::newRow("short") << QStringLiteral("選択していませんよ!!");
+  QTest::newRow("a long first line") << QStringLiteral(
+      "画面更新のヒット数に、シフトJIS(コードページ932)で表せない文字が含まれています(^_^;)\n"
+      "別の文字に置き換えてください。");
+}
+
+void FrameTest::messageBoxesFitCaptionAndLines() {
+  QFETCH(QString, text);
+  QtFrontEnd frontEnd;
+  int width = 0;
+  int labelHeight = 0;
+  QFont font;
+  ModalWatch watch([&](QWidget* modal) {
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    if (box == nullptr) qFatal("no message box");
+    width = box->width();
+    QLabel* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    font = label->font();
+    labelHeight =
+        label->height() - label->contentsMargins().top() - label->contentsMargins().bottom();
+    box->button(QMessageBox::Ok)->click();
+  });
+  frontEnd.MessageBox(text.toStdString(), "WordProbe", MsgButtons::Ok);
+  QVERIFY(watch.Fired());
+  const QFontMetrics metrics(font);
+  // The caption has room beside the window manager's buttons...
+  QVERIFY(width >= QFontMetrics(QApplication::font()).horizontalAdvance("WordProbe") + 160);
+  // ...and every line of the message stays one line.
+  QVERIFY2(labelHeight < metrics.lineSpacing() * (text.count(u'\n') + 2),
+           qPrintable(QString("%1 %2").arg(labelHeight).arg(metrics.lineSpacing())));
+}
+
+void FrameTest::standardKeys() {
+  AppFixture fixture;
+  QVERIFY(fixture.Start());
+  CMainFrame& frame = fixture.Frame();
+  // Keys go to the active window; a closed dialog may leave none active.
+  auto press = [&](QWidget* target, Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    frame.activateWindow();
+    if (!QTest::qWaitForWindowActive(&frame)) qFatal("the frame did not become active");
+    QTest::keyClick(target, key, modifiers);
+  };
+
+  QString opened;
+  {
+    ModalWatch watch([&](QWidget* modal) {
+      opened = modal->metaObject()->className();
+      static_cast<QDialog*>(modal)->reject();
+    });
+    press(&fixture.ActiveView(), Qt::Key_F, Qt::ControlModifier);
+  }
+  QCOMPARE(opened, QString("CSearchDlg"));
+
+  press(&fixture.ActiveView(), Qt::Key_Escape, {});
+  QCOMPARE(fixture.App().m_stop, int16_t{1});
+
+  press(&fixture.ActiveView(), Qt::Key_W, Qt::ControlModifier);
+  FlushDeletes();
+  QCOMPARE(frame.MdiArea()->subWindowList().size(), 0);
+
+  press(&frame, Qt::Key_Q, Qt::ControlModifier);
+  QVERIFY(!frame.isVisible());
+}
+
+void FrameTest::escapeStopsARunningSearch() {
+  // While a search runs, keys reach the program through the pump, which keeps
+  // the accelerators away; Escape must still come through.
+  AppFixture fixture;
+  QVERIFY(fixture.Start());
+  CMainFrame& frame = fixture.Frame();
+  frame.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&frame));
+  QtFrontEnd pump;
+  QTest::qWait(20);  // past the pump's interval
+  QWidget* view = &fixture.ActiveView();
+  QCoreApplication::postEvent(view,
+                              new QKeyEvent(QEvent::KeyPress, Qt::Key_F, Qt::ControlModifier));
+  QCoreApplication::postEvent(view, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, {}));
+  pump.PumpOneMessage();
+  QCOMPARE(fixture.App().m_stop, int16_t{1});
+  QVERIFY(QApplication::activeModalWidget() == nullptr);  // no search dialog from the pump
+}
+
+void FrameTest::statusBarCountsTheEntries() {
+  AppFixture fixture;
+  QVERIFY(fixture.Start());
+  CMainFrame& frame = fixture.Frame();
+  auto* pane = frame.statusBar()->findChild<QLabel*>("entriesPane");
+  QVERIFY(pane != nullptr);
+  QCOMPARE(pane->text(), QStringLiteral("0 件"));
+  AddEntries(fixture.ActiveDocument(), {"apple\r\n", "pie\r\n"});
+  fixture.ActiveDocument().UpdateAllViews();  // as a search does when it ends
+  QCOMPARE(pane->text(), QStringLiteral("2 件"));
+  // A second window on a new document counts its own entries.
+  fixture.Application().OnFileNew();
+  QCOMPARE(pane->text(), QStringLiteral("0 件"));
+  frame.MdiArea()->activatePreviousSubWindow();
+  QCOMPARE(pane->text(), QStringLiteral("2 件"));
+}
+
+void FrameTest::tabViewIsStoredAndApplied() {
+  AppFixture fixture;
+  QVERIFY(fixture.Start());
+  CMainFrame& frame = fixture.Frame();
+  QCOMPARE(frame.MdiArea()->viewMode(), QMdiArea::SubWindowView);  // windows by default
+  frame.Action(cmd::kTabView)->trigger();
+  QCOMPARE(frame.MdiArea()->viewMode(), QMdiArea::TabbedView);
+  QCOMPARE(fixture.App().GetProfileInt("Options", "TabView", -1), 1);
+  frame.Action(cmd::kTabView)->trigger();
+  QCOMPARE(frame.MdiArea()->viewMode(), QMdiArea::SubWindowView);
+  QCOMPARE(fixture.App().GetProfileInt("Options", "TabView", -1), 0);
+
+  AppFixture tabbed;
+  tabbed.Set("Options", "TabView", 1);
+  QVERIFY(tabbed.Start());
+  QCOMPARE(tabbed.Frame().MdiArea()->viewMode(), QMdiArea::TabbedView);
+  QVERIFY(tabbed.Frame().Action(cmd::kTabView)->isChecked());
+}
+
+void FrameTest::secondStartHandsItsWordToTheRunningCopy() {
+  AppFixture first;
+  first.dir.Write("dict/NARUTEST.DIC", "cat : neko\r\ndog : inu\r\n");
+  first.Set(kSlotMain, "Dir", first.dir.Path() + "dict/");
+  first.Set(kSlotMain, "Filename", "NARU*.DIC");
+  QVERIFY(first.Start());
+  ApplicationSetup setup;
+  setup.settingsPath = first.settingsPath;
+  setup.lockDirectory = QString::fromStdString(first.dir.Path());
+  RecordingFrontEnd ui;
+  setup.frontEnd = &ui;
+  CNarudicApplication second(setup);
+  QVERIFY(!second.InitInstance());
+  QVERIFY(second.AnotherCopyRuns());
+  QVERIFY(second.HandWordToRunningCopy("dog"));
+  QTRY_COMPARE(first.ActiveDocument().Results().GetCount(), size_t{1});
+  QCOMPARE(first.ActiveDocument().Results().GetAt(0), std::string("dog : inu\r\n"));
+  QVERIFY(second.MainFrame() == nullptr);  // the second start opened nothing
+  // Where no copy listens, handing over fails instead of waiting.
+  QVERIFY(!HandToRunningCopy(QString::fromStdString(first.dir.Path()) + "none.socket", "dog"));
 }
 
 QTEST_MAIN(FrameTest)

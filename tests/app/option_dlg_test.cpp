@@ -14,6 +14,7 @@
 #include "dialog_actions.h"
 #include "dialog_fixture.h"
 #include "dialogs/dialog_units.h"
+#include "common/text_font.h"
 #include "dialogs/font_choice.h"
 #include "dialogs/option_dlg.h"
 #include "engine/settings_names.h"
@@ -204,21 +205,21 @@ void OptionDlgTest::WidthOnlyWarns() {
   dialog.show();
   QLineEdit* width = Control<QLineEdit>(&dialog, 120);
   const std::string few = "桁数が少なすぎます!!";
-  Retype(width, QStringLiteral("1"));
-  QCOMPARE(f.ui.messages, (std::vector<std::string>{few}));
-  Type(width, QStringLiteral("0"));
-  Type(width, QStringLiteral("0"));
-  QCOMPARE(f.ui.messages, (std::vector<std::string>{few, few}));
-  QCOMPARE(width->text(), QStringLiteral("100"));
-  Type(width, QStringLiteral("0"));
-  QCOMPARE(f.ui.messages, (std::vector<std::string>{few, few, "桁数が大すぎます!!"}));
+  Retype(width, QStringLiteral("100"));  // "1" and "10" on the way raise nothing
+  QCOMPARE(f.ui.messages, kNoMessages);
+  Leave(width);
+  QCOMPARE(f.ui.messages, kNoMessages);
+  Retype(width, QStringLiteral("1000"));
+  Leave(width);
+  QCOMPARE(f.ui.messages, (std::vector<std::string>{"桁数が大すぎます!!"}));
   QCOMPARE(width->text(), QStringLiteral("1000"));  // never changed
   QCOMPARE(f.ui.beeps, 0);
   QCOMPARE(f.ui.captions.back(), std::string("WordProbe"));
   QCOMPARE(dialog.focusWidget(), width);
 
   Retype(width, QStringLiteral("5"));
-  Click(&dialog, 1);
+  Click(&dialog, 1);  // warned at OK, and stored as it stands
+  QCOMPARE(f.ui.messages.back(), few);
   QCOMPARE(dialog.result(), int(QDialog::Accepted));
   QCOMPARE(f.app.GetProfileString(section::kOptions, "Column"), std::string("5"));
 }
@@ -231,22 +232,26 @@ void OptionDlgTest::HitsAreCheckedAndReplaced() {
   hits->setFocus();
   hits->selectAll();
   QTest::keyClick(hits, Qt::Key_Delete);
+  QCOMPARE(f.ui.messages, kNoMessages);
+  Leave(hits);
   QCOMPARE(f.ui.messages, (std::vector<std::string>{"ヒット数が少なすぎます!!"}));
   QCOMPARE(f.ui.beeps, 1);
   QCOMPARE(hits->text(), QStringLiteral("10"));
 
   f.ui.messages.clear();
-  Retype(hits, QStringLiteral("15"));
+  Retype(hits, QStringLiteral("150"));  // "15" on the way is no refusal either
   QCOMPARE(f.ui.messages, kNoMessages);
-  Type(hits, QStringLiteral("0"));
+  Leave(hits);
   QCOMPARE(f.ui.messages, (std::vector<std::string>{"ヒット数が大すぎます!!"}));
   QCOMPARE(f.ui.beeps, 2);
   QCOMPARE(hits->text(), QStringLiteral("100"));
 
   f.ui.messages.clear();
   Retype(hits, QStringLiteral("-"));  // no number counts as 0
+  Click(&dialog, 1);                  // refused at OK: the replacement is shown first
   QCOMPARE(f.ui.messages, (std::vector<std::string>{"ヒット数が少なすぎます!!"}));
   QCOMPARE(hits->text(), QStringLiteral("10"));
+  QVERIFY(dialog.isVisible());
   Click(&dialog, 1);
   QCOMPARE(f.app.GetProfileString(section::kOptions, "Hits"), std::string("10"));
 }
@@ -259,7 +264,9 @@ void OptionDlgTest::ShowingFieldsRaisesNoChecks() {
   dialog.show();
   QCOMPARE(f.ui.messages, kNoMessages);
   // The hits replacement shows the fields again; the short width raises nothing.
-  Retype(Control<QLineEdit>(&dialog, 140), QStringLiteral("500"));
+  QLineEdit* hits = Control<QLineEdit>(&dialog, 140);
+  Retype(hits, QStringLiteral("500"));
+  Leave(hits);
   QCOMPARE(f.ui.messages, (std::vector<std::string>{"ヒット数が大すぎます!!"}));
   QCOMPARE(Control<QLineEdit>(&dialog, 120)->text(), QStringLiteral("5"));
 }
@@ -353,9 +360,9 @@ void OptionDlgTest::FontButtonStoresTheChosenFont() {
     fontDialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
   });
   Click(&dialog, 164);
-  // The default record names "FixedSys", which is not installed.
-  QCOMPARE(openedWith.toLower(),
-           QFontDatabase::systemFont(QFontDatabase::FixedFont).family().toLower());
+  // The default record names "FixedSys", which is not installed: the dialog
+  // starts from the font the view draws with instead.
+  QCOMPARE(openedWith.toLower(), DefaultTextFont().family().toLower());
   const int pixels = qRound(12 * dialog.logicalDpiY() / 72.0);
   QCOMPARE(f.app.GetProfileString("Font", "TextFontFace"), std::string("DejaVu Sans"));
   // The fields without a counterpart in the dialog keep the stored ones; the
@@ -387,11 +394,10 @@ void OptionDlgTest::FontRecordAndQtFontConvert() {
   QVERIFY(font.bold() && font.italic() && font.strikeOut() && !font.underline());
   QCOMPARE(LogFontFromFont(font, stored, 96), std::optional<LOGFONT>(stored));
 
-  // A face that is not installed gives the system's fixed-pitch font; a
+  // A face that is not installed gives the default text font; a
   // variable-pitch font keeps the family bits.
   stored.faceName = "No Such Face";
-  QCOMPARE(FontFromLogFont(stored).family(),
-           QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
+  QCOMPARE(FontFromLogFont(stored).family(), DefaultTextFont().family());
   QFont sans(QStringLiteral("DejaVu Sans"));
   sans.setPointSize(9);
   const std::optional<LOGFONT> variable = LogFontFromFont(sans, stored, 96);

@@ -29,6 +29,8 @@ class PrintOptDlgTest : public QObject {
   void ChangesAreChecked_data();
   void ChangesAreChecked();
   void OkWritesTheTextsInOrderAndCancelNothing();
+  void TypingOverAValueIsNotFought();
+  void OkChecksAFieldNotYetLeft();
 };
 
 void PrintOptDlgTest::LayoutFollowsTheTemplate() {
@@ -84,6 +86,10 @@ void PrintOptDlgTest::ChangesAreChecked_data() {
   QTest::newRow("20 columns") << 141 << "20" << columns << "20";
   QTest::newRow("21 columns") << 141 << "21" << QString() << "21";
   QTest::newRow("columns not a number") << 141 << "abc" << columns << "20";
+  QTest::newRow("1000 columns") << 141 << "1000" << QString() << "1000";
+  QTest::newRow("1001 columns") << 141 << "1001" << QStringLiteral("桁数が大すぎます!!") << "1000";
+  QTest::newRow("columns beyond int")
+      << 141 << "99999999999" << QStringLiteral("桁数が大すぎます!!") << "1000";
   QTest::newRow("10 lines") << 140 << "10" << QStringLiteral("行数が少なすぎます!!") << "10";
   QTest::newRow("11 lines") << 140 << "11" << QString() << "11";
   QTest::newRow("0 pages") << 159 << "0" << QStringLiteral("ページ数が少なすぎます!!") << "1";
@@ -104,6 +110,9 @@ void PrintOptDlgTest::ChangesAreChecked() {
   dialog.show();
   QLineEdit* edit = Control<QLineEdit>(&dialog, id);
   Paste(edit, typed);
+  QCOMPARE(edit->text(), typed);  // nothing is checked while the field is typed in
+  QVERIFY(f.ui.messages.empty());
+  Leave(edit);
   QCOMPARE(edit->text(), result);
   if (message.isEmpty()) {
     QVERIFY(f.ui.messages.empty());
@@ -135,6 +144,36 @@ void PrintOptDlgTest::OkWritesTheTextsInOrderAndCancelNothing() {
   Click(&dialog, 1);
   QCOMPARE(dialog.result(), int(QDialog::Accepted));
   QCOMPARE(f.IniText(), std::string("[PrintOpt]\nColumn=70\nLine=40\nPage=3\nTop=0\nLeft=25\n"));
+}
+
+void PrintOptDlgTest::TypingOverAValueIsNotFought() {
+  // "2" alone would be refused; it is only the first key of "25".
+  DialogFixture f;
+  CPrintOptDlg dialog(f.app);
+  dialog.show();
+  QLineEdit* lines = Control<QLineEdit>(&dialog, 140);
+  Retype(lines, QStringLiteral("25"));
+  Leave(lines);
+  QCOMPARE(lines->text(), QStringLiteral("25"));
+  QVERIFY(f.ui.messages.empty());
+  Click(&dialog, 1);
+  QCOMPARE(f.app.GetProfileString("PrintOpt", "Line"), std::string("25"));
+}
+
+void PrintOptDlgTest::OkChecksAFieldNotYetLeft() {
+  DialogFixture f;
+  CPrintOptDlg dialog(f.app);
+  dialog.show();
+  QLineEdit* columns = Control<QLineEdit>(&dialog, 141);
+  Retype(columns, QStringLiteral("5"));
+  Click(&dialog, 1);
+  QCOMPARE(f.ui.messages, (std::vector<std::string>{"桁数が少なすぎます!!"}));
+  QCOMPARE(columns->text(), QStringLiteral("20"));
+  QVERIFY(dialog.isVisible());  // the replaced text is shown before anything is stored
+  QVERIFY(f.IniText().empty());
+  Click(&dialog, 1);
+  QCOMPARE(dialog.result(), int(QDialog::Accepted));
+  QCOMPARE(f.app.GetProfileString("PrintOpt", "Column"), std::string("20"));
 }
 
 QTEST_MAIN(PrintOptDlgTest)

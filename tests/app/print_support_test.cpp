@@ -104,6 +104,8 @@ class PrintSupportTest : public QObject {
   void AnEntryTallerThanAPagePrintsAloneAndTheRestFollows();
   void APageAloneIsTheSamePageAsInTheWholeJob();
   void MarginsMoveThePageContent();
+  void ExtremeSettingsStillPrint_data();
+  void ExtremeSettingsStillPrint();
   void AnEmptyListPrintsOneHeader();
   void ThePreviewShowsTheSamePages();
   void ThePrintCommandPrintsThroughThePrintDialog();
@@ -170,6 +172,33 @@ void PrintSupportTest::APageAloneIsTheSamePageAsInTheWholeJob() {
   const QString tail = f.PrintToPdf(QStringLiteral("tail.pdf"), 4, 9);
   QCOMPARE(PdfPageCount(tail), 1);
   QCOMPARE(PageText(tail, 1), PageText(whole, 4));
+}
+
+void PrintSupportTest::ExtremeSettingsStillPrint_data() {
+  // Numbers a hand-edited settings file may hold; the page arithmetic must
+  // neither overflow nor lose an entry.
+  QTest::addColumn<QString>("key");
+  QTest::addColumn<QString>("value");
+  QTest::addColumn<int>("pages");
+  QTest::newRow("widest columns") << "Column"
+                                  << "2147483647" << 1;
+  QTest::newRow("lowest line budget") << "Line"
+                                      << "-2147483648" << 3;
+  QTest::newRow("farthest top margin") << "Top"
+                                       << "2147483647" << 1;
+  QTest::newRow("farthest left margin") << "Left"
+                                        << "2147483647" << 1;
+}
+
+void PrintSupportTest::ExtremeSettingsStillPrint() {
+  QFETCH(QString, key);
+  QFETCH(QString, value);
+  QFETCH(int, pages);
+  PrintFixture f;
+  Fill(f.doc, 3);
+  f.profile.WriteString("PrintOpt", key.toStdString(), value.toStdString());
+  const QString path = f.PrintToPdf(QStringLiteral("extreme.pdf"));
+  QCOMPARE(PdfPageCount(path), pages);
 }
 
 void PrintSupportTest::MarginsMoveThePageContent() {

@@ -56,9 +56,11 @@ void QuickDlgTest::LayoutAndOpening() {
   CQuickDlg dialog(f.app);
   QCOMPARE(dialog.windowTitle(), QStringLiteral("Quickモード辞書設定"));
   const DialogUnits units(dialog.font());
-  QCOMPARE(dialog.size(), units.Size(249, 123));
+  QCOMPARE(dialog.size(), units.Size(249, 128));
   QListWidget* letters = Control<QListWidget>(&dialog, 142);
   QCOMPARE(letters->geometry(), units.Rect(5, 30, 80, 90));
+  // As much room below the list as to its left: it does not meet the edge.
+  QVERIFY(dialog.height() - (letters->geometry().bottom() + 1) >= letters->geometry().left());
   QCOMPARE(Entries(letters), LetterEntries());
   QCOMPARE(Control<QLabel>(&dialog, 135)->pos(), units.Rect(15, 15, 0, 0).topLeft());
   QCOMPARE(Control<QLabel>(&dialog, 135)->text(), QStringLiteral("Ａで始まる単語"));

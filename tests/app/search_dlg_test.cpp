@@ -1,6 +1,7 @@
 // The search dialog driven through its controls.
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +13,7 @@
 #include "dialogs/dialog_units.h"
 #include "dialogs/search_dlg.h"
 #include "engine/settings_names.h"
+#include "support/file_events.h"
 
 namespace {
 
@@ -70,6 +72,7 @@ class SearchDlgTest : public QObject {
   void HistoryButtonsOfferTheHistoriesOrTheGroupNames();
   void OptionsAndWordGroupButtonsOpenTheirDialogs();
   void RunSearchDialogTellsOkFromCancel();
+  void HelpPageNamesTheSwitchesAsTheDialogDoes();
 };
 
 void SearchDlgTest::LayoutFollowsTheTemplate() {
@@ -197,9 +200,12 @@ void SearchDlgTest::OkWritesEveryFieldInOrder() {
   QTest::mouseClick(Control<QCheckBox>(&dialog, 130), Qt::LeftButton);
   QTest::mouseClick(Control<QCheckBox>(&dialog, 134), Qt::LeftButton);
   QTest::mouseClick(Control<QCheckBox>(&dialog, 136), Qt::LeftButton);
+  FileEvents replacements(f.dir.Path(), IN_MOVED_TO, "NARUDIC.INI");
+  QVERIFY(replacements.Ok());
   QTest::mouseClick(Control<QPushButton>(&dialog, 1), Qt::LeftButton);
 
   QCOMPARE(dialog.result(), int(QDialog::Accepted));
+  QCOMPARE(replacements.Count(), 1);  // the whole request in one replacement of the file
   QCOMPARE(f.IniText(),
            std::string("[Option]\nKW1Word=1\nKW2Word=0\nKW1Group=0\nKW2Group=1\nSort=1\n"
                        "Entry=0\nExample=1\n\n[Keyword]\nAndSearch=0\nOrSearch=1\nNotSearch=0\n"
@@ -471,6 +477,20 @@ void SearchDlgTest::RunSearchDialogTellsOkFromCancel() {
       [](QWidget* dialog) { QTest::mouseClick(Control<QPushButton>(dialog, 1), Qt::LeftButton); });
   QVERIFY(RunSearchDialog(nullptr, f.app));
   QCOMPARE(f.app.GetProfileInt(section::kKeyword, "AndSearch", -1), 1);
+}
+
+void SearchDlgTest::HelpPageNamesTheSwitchesAsTheDialogDoes() {
+  // A reader looks for the words that stand in the dialog.
+  QFile page(QStringLiteral(WORDPROBE_SOURCE_DIR "/help/search.html"));
+  QVERIFY(page.open(QIODevice::ReadOnly));
+  const QString html = QString::fromUtf8(page.readAll());
+  DialogFixture f;
+  CSearchDlg dialog(f.app);
+  for (int id : {134, 135, 136}) {
+    const QString text = Control<QCheckBox>(&dialog, id)->text();
+    QVERIFY2(html.contains(QStringLiteral("<td>") + text + QStringLiteral("</td>")),
+             qPrintable(text));
+  }
 }
 
 QTEST_MAIN(SearchDlgTest)

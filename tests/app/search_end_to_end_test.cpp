@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "app/command_line.h"
 #include "app/main_frame.h"
 #include "dialog_actions.h"
 #include "engine/narudic_doc.h"
@@ -19,6 +20,8 @@ class SearchEndToEndTest : public QObject {
 
  private slots:
   void typedSearchListsItsResultsInTheView();
+  void wordOnTheCommandLineIsSearched();
+  void commandLineWord();
 };
 
 void SearchEndToEndTest::typedSearchListsItsResultsInTheView() {
@@ -59,6 +62,44 @@ void SearchEndToEndTest::typedSearchListsItsResultsInTheView() {
   QCOMPARE(fixture.App().History1().front(), std::string("cat"));
   const QImage after = view.viewport()->grab().toImage();
   QVERIFY(after != before);
+}
+
+void SearchEndToEndTest::wordOnTheCommandLineIsSearched() {
+  AppFixture fixture;
+  fixture.dir.Write("dict/NARUTEST.DIC", "cat : neko\r\ndog : inu\r\nconcatenate : join\r\n");
+  fixture.Set(kSlotMain, "Dir", fixture.dir.Path() + "dict/");
+  fixture.Set(kSlotMain, "Filename", "NARU*.DIC");
+  fixture.Set(section::kKeyword, "Keyword2", "join");  // from an earlier search
+  QVERIFY(fixture.Start());
+  QVERIFY(fixture.Application().SearchFor("cat"));
+  const CResultList& results = fixture.ActiveDocument().Results();
+  QCOMPARE(results.GetCount(), size_t{2});  // keyword 2 is not kept from before
+  QCOMPARE(fixture.App().GetProfileString(section::kKeyword, "Keyword1"), std::string("cat"));
+  QCOMPARE(fixture.App().History1().front(), std::string("cat"));
+
+  // A word the settings file cannot hold is refused with a message.
+  QVERIFY(!fixture.Application().SearchFor("\xea\xb0\x80"));  // 가
+  QCOMPARE(fixture.ui.messages.size(), size_t{1});
+  QCOMPARE(results.GetCount(), size_t{2});
+}
+
+void SearchEndToEndTest::commandLineWord() {
+  struct Case {
+    std::vector<const char*> arguments;
+    std::optional<std::string> word;
+  };
+  const Case cases[] = {
+      {{"wordprobe"}, std::nullopt},
+      {{"wordprobe", "apple"}, "apple"},
+      {{"wordprobe", "-x", "apple", "pie"}, "apple"},
+      {{"wordprobe", "--", "-apple"}, "-apple"},
+      {{"wordprobe", "--"}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    std::vector<char*> argv;
+    for (const char* argument : c.arguments) argv.push_back(const_cast<char*>(argument));
+    QCOMPARE(SearchWordArgument(static_cast<int>(argv.size()), argv.data()), c.word);
+  }
 }
 
 QTEST_MAIN(SearchEndToEndTest)

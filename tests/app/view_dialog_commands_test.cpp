@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "app/commands.h"
+#include "common/commands.h"
 #include "app/main_frame.h"
 #include "dialog_actions.h"
 #include "engine/narudic_doc.h"

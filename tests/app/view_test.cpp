@@ -1,7 +1,10 @@
 // The results view painted into images: highlight segments, wrapping, colours
 // read at every paint, the scroll extent of long lists, the commands of the
 // view and the word under a click.
+#include <QAction>
 #include <QColorDialog>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -9,13 +12,14 @@
 #include <QScrollBar>
 #include <QTest>
 
-#include "app/commands.h"
 #include "app/main_frame.h"
+#include "common/color_setting.h"
+#include "common/commands.h"
 #include "engine/narudic_doc.h"
 #include "engine/settings_names.h"
 #include "support/app_fixture.h"
+#include "support/file_events.h"
 #include "view/clicked_word.h"
-#include "view/color_setting.h"
 #include "view/narudic_view.h"
 
 namespace {
@@ -119,6 +123,11 @@ class ViewTest : public QObject {
   void clickedWord_data();
   void clickedWord();
   void rightDoubleClickLooksTheWordUp();
+  void defaultFontDrawsMarksAndKanjiAlike();
+  void homeAndEndReachTheEnds();
+  void paintAndCommandUpdatesOpenNoFile();
+  void coloursFollowTheDesktopWhereNoneIsStored();
+  void keywordsAreMarkedUnlessSwitchedOff();
 };
 
 void ViewTest::highlightSegmentsInTextOutMode() {
@@ -378,6 +387,119 @@ void ViewTest::rightDoubleClickLooksTheWordUp() {
   QCOMPARE(f.Doc().m_indexSettingsPath, indexDir + "zvqindex.ini");
   QCOMPARE(f.Doc().Results().GetCount(), size_t{1});  // no index file: no hits added
   f.fixture.Frame().PopupMenu()->close();
+}
+
+void ViewTest::defaultFontDrawsMarksAndKanjiAlike() {
+  // The stored face "FixedSys" is nowhere installed: the view's font must draw
+  // both marks of the dictionaries and the kanji from one font, at one width,
+  // or the columns of lines that begin with ■ and ● do not line up.
+  ViewFixture f;
+  QVERIFY(f.Start());
+  const QFont& font = f.View().TextFont();
+  QVERIFY2(
+      QFontDatabase::writingSystems(QFontInfo(font).family()).contains(QFontDatabase::Japanese),
+      qPrintable(QFontInfo(font).family()));
+  const QFontMetrics metrics(font);
+  const int kanji = metrics.horizontalAdvance(QStringLiteral("辞"));
+  QCOMPARE(metrics.horizontalAdvance(QStringLiteral("■")), kanji);
+  QCOMPARE(metrics.horizontalAdvance(QStringLiteral("●")), kanji);
+  QCOMPARE(metrics.horizontalAdvance(QStringLiteral("i")),
+           metrics.horizontalAdvance(QStringLiteral("W")));
+}
+
+void ViewTest::homeAndEndReachTheEnds() {
+  ViewFixture f;
+  QVERIFY(f.Start());
+  CNarudicView& view = f.View();
+  for (int i = 0; i < 5000; ++i) f.Doc().Results().AddTail("entry " + std::to_string(i) + "\r\n");
+  f.Doc().UpdateAllViews();
+  const int bottom = view.verticalScrollBar()->maximum();
+  QVERIFY(bottom > 0);
+  view.horizontalScrollBar()->setValue(view.horizontalScrollBar()->maximum());
+  struct Case {
+    Qt::KeyboardModifiers modifiers;
+    Qt::Key key;
+    int y;
+  };
+  const Case cases[] = {{Qt::NoModifier, Qt::Key_End, bottom},
+                        {Qt::NoModifier, Qt::Key_Home, 0},
+                        {Qt::ControlModifier, Qt::Key_End, bottom},
+                        {Qt::ControlModifier, Qt::Key_Home, 0}};
+  for (const Case& c : cases) {
+    QTest::keyClick(&view, c.key, c.modifiers);
+    QCOMPARE(view.ScrollPosition(), QPoint(0, c.y));
+  }
+}
+
+void ViewTest::paintAndCommandUpdatesOpenNoFile() {
+  // The settings file was written a moment ago, so a reader that cannot tell
+  // its age from a later write reads it again at every lookup.
+  ViewFixture f;
+  f.fixture.Set(section::kOptions, "Column", "60");
+  QVERIFY(f.Start());
+  CNarudicView& view = f.View();
+  AddEntries(f.Doc(), {"apple\r\n", "pie\r\n"});
+  Paint(view);
+  FileEvents opens(f.fixture.settingsPath, IN_OPEN);
+  QVERIFY(opens.Ok());
+  for (int i = 0; i < 5; ++i) {
+    Paint(view);
+    f.Doc().UpdateAllViews();
+    f.fixture.Frame().UpdateCommandUi();
+  }
+  QCOMPARE(opens.Count(), 0);
+  // A colour the program writes still shows at the next paint.
+  QCOMPARE(Paint(view).pixelColor(view.viewport()->width() - 2, 2), kWhite);
+  CColorSetting(f.fixture.App()).Write(kColorSection, "BkColor", RGB(0, 255, 0));
+  QCOMPARE(Paint(view).pixelColor(view.viewport()->width() - 2, 2), kGreen);
+}
+
+void ViewTest::coloursFollowTheDesktopWhereNoneIsStored() {
+  // A dark desktop: without colours of its own the view is dark with light
+  // text, not black on black; a stored colour still wins.
+  const QPalette before = QApplication::palette();
+  QPalette dark = before;
+  dark.setColor(QPalette::Base, QColor(30, 30, 30));
+  dark.setColor(QPalette::Text, QColor(230, 230, 230));
+  QApplication::setPalette(dark);
+  AppFixture fixture;
+  fixture.Set("Color", "HlTxtColor", ColorText(RGB(255, 0, 0)));
+  QVERIFY(fixture.Start());
+  fixture.Frame().resize(640, 480);
+  CNarudicView& view = fixture.ActiveView();
+  AddEntries(fixture.ActiveDocument(), {"\x1bkey\x1b\r\n"});
+  QApplication::processEvents();
+  const QImage image = Paint(view);
+  QApplication::setPalette(before);
+  QCOMPARE(image.pixelColor(image.width() - 2, image.height() - 2), QColor(30, 30, 30));
+  // The highlight background follows the text colour, the highlight text is stored.
+  QVERIFY(ColumnsWith(image, QColor(230, 230, 230), 0, view.LineHeight()).first >= 0);
+  QVERIFY(ColumnsWith(image, kRed, 0, view.LineHeight()).first >= 0);
+}
+
+void ViewTest::keywordsAreMarkedUnlessSwitchedOff() {
+  ViewFixture f;  // red on green when highlighted
+  f.fixture.dir.Write("dict/NARUTEST.DIC", "an Apple pie : ringo\r\nbanana : banana\r\n");
+  f.fixture.Set(kSlotMain, "Dir", f.fixture.dir.Path() + "dict/");
+  f.fixture.Set(kSlotMain, "Filename", "NARU*.DIC");
+  f.fixture.Set(section::kOptions, "IgnoreCase", 1);
+  QVERIFY(f.Start());
+  CNarudicView& view = f.View();
+  QVERIFY(f.fixture.Application().SearchFor("apple"));
+  QCOMPARE(f.Doc().Results().GetCount(), size_t{1});
+  const QFontMetrics metrics(view.TextFont());
+  const int left = metrics.horizontalAdvance("an ");
+  const int right = metrics.horizontalAdvance("an Apple") - 1;
+  const auto [first, last] = ColumnsWith(Paint(view), kGreen, 0, view.LineHeight());
+  QVERIFY2(
+      std::abs(first - left) <= 1 && std::abs(last - right) <= 1,
+      qPrintable(QString("%1..%2, expected %3..%4").arg(first).arg(last).arg(left).arg(right)));
+
+  QAction* mark = f.fixture.Frame().Action(cmd::kMarkKeywords);
+  QVERIFY(mark->isChecked());  // on by default
+  mark->trigger();
+  QCOMPARE(f.fixture.App().GetProfileInt("Options", "MarkKeywords", -1), 0);
+  QCOMPARE(ColumnsWith(Paint(view), kGreen, 0, view.LineHeight()).first, -1);
 }
 
 QTEST_MAIN(ViewTest)

@@ -1,6 +1,7 @@
 // Page filling of printed results, with entry heights given by a table.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 #include "engine/print_layout.h"
@@ -91,6 +92,11 @@ TEST(PrintLayoutTest, SettingsOutsideTheDialogsRangeStillPrintEveryEntryOnce) {
   EXPECT_EQ(Counts(LayOutPages(3, 0, 10, SingleLines())), (std::vector<size_t>{1, 1, 1}));
   EXPECT_EQ(Counts(LayOutPages(3, 1, 10, SingleLines())), (std::vector<size_t>{1, 1, 1}));
   EXPECT_EQ(PageTextLines(0), 1);
+  // The extremes a settings file can hold.
+  EXPECT_EQ(PageTextLines(std::numeric_limits<int>::min()), 1);
+  EXPECT_EQ(PageTextLines(std::numeric_limits<int>::max()), std::numeric_limits<int>::max() - 1);
+  EXPECT_EQ(Counts(LayOutPages(2, std::numeric_limits<int>::min(), 10, SingleLines())),
+            (std::vector<size_t>{1, 1}));
   EXPECT_EQ(Counts(LayOutPages(100, 30, 0, SingleLines())), (std::vector<size_t>{29}));
   // Empty entries take no lines and share the page with the next one.
   EXPECT_EQ(Counts(LayOutPages(4, 2, 10, Lines({0, 0, 1, 1}))), (std::vector<size_t>{3, 1}));

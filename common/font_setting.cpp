@@ -1,4 +1,4 @@
-#include "view/font_setting.h"
+#include "common/font_setting.h"
 
 #include <cerrno>
 #include <climits>

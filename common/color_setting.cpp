@@ -1,4 +1,4 @@
-#include "view/color_setting.h"
+#include "common/color_setting.h"
 
 #include <cstdlib>
 
@@ -31,10 +31,14 @@ bool CColorSetting::Write(std::string_view section, std::string_view key, COLORR
 }
 
 ViewColors LoadViewColors(CNarudicApp& app) {
+  return LoadViewColors(app, RGB(255, 255, 255), RGB(0, 0, 0));
+}
+
+ViewColors LoadViewColors(CNarudicApp& app, COLORREF defaultBack, COLORREF defaultText) {
   CColorSetting setting(app);
   ViewColors colors;
-  setting.Read(kColorSection, "BkColor", colors.back, 255, 255, 255);
-  setting.Read(kColorSection, "TxtColor", colors.text, 0, 0, 0);
+  setting.Read(kColorSection, "BkColor", colors.back, defaultBack);
+  setting.Read(kColorSection, "TxtColor", colors.text, defaultText);
   setting.Read(kColorSection, "HlTxtColor", colors.highlightText, colors.back);
   setting.Read(kColorSection, "HlBkColor", colors.highlightBack, colors.text);
   return colors;

@@ -21,6 +21,9 @@ inline constexpr int kHighlightBackColor = 32780;
 inline constexpr int kNarrow = 32783;
 inline constexpr int kSort = 32784;
 inline constexpr int kEditOptions = 32785;
+// Additions of this system: switches of the 表示 menu.
+inline constexpr int kTabView = 32786;
+inline constexpr int kMarkKeywords = 32787;
 
 // The standard commands of the document/view frame.
 inline constexpr int kFileNew = 57600;
@@ -70,6 +73,8 @@ inline constexpr Prompt kPrompts[] = {
     {kNarrow, "検索結果からさらに絞り込みます"},
     {kSort, "検索結果をソートします"},
     {kEditOptions, "左ボタンWクリックの動作指定"},
+    {kTabView, "検索結果のｳｨﾝﾄﾞｳをﾀﾌﾞで表示"},
+    {kMarkKeywords, "検索結果のｷｰﾜｰﾄﾞを反転色で表示"},
     {kFileNew, "新規にﾌｧｲﾙを作成"},
     {kFileOpen, "保存されているﾌｧｲﾙを開く"},
     {kFileClose, "作業中のｳｨﾝﾄﾞｳを閉じる"},

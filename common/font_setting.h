@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "view/color_setting.h"
+#include "common/color_setting.h"
 
 class CNarudicApp;
 

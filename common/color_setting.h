@@ -55,5 +55,8 @@ struct ViewColors {
 // and text colours just read, so that with nothing stored highlighted text is
 // inverse video.
 ViewColors LoadViewColors(CNarudicApp& app);
+// The same with other defaults for the background and the text colour (the
+// desktop's own, so that a dark theme does not meet black text).
+ViewColors LoadViewColors(CNarudicApp& app, COLORREF defaultBack, COLORREF defaultText);
 
 inline constexpr std::string_view kColorSection = "Color";
