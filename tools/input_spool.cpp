@@ -56,6 +56,7 @@ std::string SpoolToTemporaryFile(int fd, const volatile sig_atomic_t& stop, std:
       break;
     }
   }
+  if (stop != 0) *error = "stopped";
   close(spool);
   return {};
 }

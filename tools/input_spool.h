@@ -9,6 +9,6 @@
 
 // Copies everything readable from fd into a new unlinked file in $TMPDIR (or
 // /tmp) and returns a path that opens it ("/proc/self/fd/N"). Stops early,
-// returning an empty path, when stop becomes non-zero or on an error, which
-// *error then names.
+// returning an empty path, when stop becomes non-zero or on an error; *error
+// then says which.
 std::string SpoolToTemporaryFile(int fd, const volatile sig_atomic_t& stop, std::string* error);

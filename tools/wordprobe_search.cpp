@@ -829,10 +829,9 @@ int Run(int argc, char** argv) {
   std::vector<GivenFile> given(o.dicts.size());
   std::vector<std::string> files;
   for (size_t i = 0; i < o.dicts.size(); ++i) {
-    if (std::string error = PrepareGivenFile(o.dicts[i], given[i]); !error.empty()) {
-      if (g_signal != 0) EndBySignal(g_signal);
-      return Fail(error);
-    }
+    const std::string error = PrepareGivenFile(o.dicts[i], given[i]);
+    if (g_signal != 0) EndBySignal(g_signal);
+    if (!error.empty()) return Fail(error);
     files.push_back(given[i].scanPath);
   }
 
