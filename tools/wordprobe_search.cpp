@@ -520,28 +520,21 @@ class OutputSink : public SearchSink {
 
   bool Entry(const FoundLine& line) override {
     ++m_found;
+    if (m_style.kind == OutputKind::kNothing) return false;  // one entry answers the question
+    if (m_style.kind == OutputKind::kCount && !m_style.keep) return true;
     const size_t file = FileNumber(line.path);
-    switch (m_style.kind) {
-      case OutputKind::kNothing:
-        return false;  // one entry answers the question
-      case OutputKind::kCount:
-        if (!m_style.keep) return true;
-        break;
-      case OutputKind::kFileNames:
-        if (file == m_lastListed) return true;
-        m_lastListed = file;
-        AppendFileName(file);
-        return m_pending.size() < kFlushBytes || Flush();
-      case OutputKind::kEntries:
-        break;
-    }
-    if (m_style.keep) {
+    if (m_style.kind == OutputKind::kFileNames) {
+      if (file == m_lastListed) return true;
+      m_lastListed = file;
+      AppendFileName(file);
+    } else if (m_style.keep) {
       // Kept entries name their file by its number, so that the tag ends at
       // the first ") " whatever the path holds.
       m_kept.AddTail(MakeEntry(FoundLine{std::to_string(file), line.lineNumber, line.text, true}));
       return true;
+    } else {
+      AppendLine(file, line.lineNumber, line.text);
     }
-    AppendLine(file, line.lineNumber, line.text);
     return m_pending.size() < kFlushBytes || Flush();
   }
   void FileBegins(std::string_view path) override {
@@ -779,7 +772,13 @@ void InstallSignalHandlers() {
   struct sigaction action {};
   action.sa_handler = OnStopSignal;
   sigemptyset(&action.sa_mask);
-  for (int signo : {SIGINT, SIGTERM, SIGHUP}) sigaction(signo, &action, nullptr);
+  for (int signo : {SIGINT, SIGTERM, SIGHUP}) {
+    // A signal ignored by whoever started us (nohup, a background job of a
+    // script) stays ignored.
+    struct sigaction before {};
+    if (sigaction(signo, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
+    sigaction(signo, &action, nullptr);
+  }
   // A reader that goes away shows as a failed write, which ends the search;
   // the program then ends by SIGPIPE as it would have at once.
   signal(SIGPIPE, SIG_IGN);

@@ -483,6 +483,36 @@ TEST_F(SearchOptionsTest, AStopSignalEndsTheProgramByThatSignal) {
   EXPECT_TRUE(TempFolderEmpty());
 }
 
+TEST_F(SearchOptionsTest, ASignalIgnoredByTheCallerStaysIgnored) {
+  // As under nohup: the hangup that comes while standard input is read does
+  // not stop the search.
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  struct sigaction before {};
+  ASSERT_EQ(sigaction(SIGHUP, &ignore, &before), 0);
+  int input[2];
+  ASSERT_EQ(pipe2(input, O_CLOEXEC), 0);
+  int output[2];
+  ASSERT_EQ(pipe2(output, O_CLOEXEC), 0);
+  const int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  const pid_t pid = Start(kSearch, {"--settings", settingsPath, "-c", "cat", "--", "-"}, Env(),
+                          {input[0], output[1], devNull});
+  sigaction(SIGHUP, &before, nullptr);
+  ASSERT_GT(pid, 0);
+  close(input[0]);
+  close(output[1]);
+  close(devNull);
+  const std::string block = std::string(1 << 20, 'x') + "\r\ncat\r\n";
+  ASSERT_EQ(write(input[1], block.data(), block.size()), static_cast<ssize_t>(block.size()));
+  kill(pid, SIGHUP);
+  close(input[1]);
+  std::string out;
+  std::string none;
+  Drain(output[0], -1, out, none);
+  EXPECT_EQ(Wait(pid), 0);
+  EXPECT_EQ(out, "1\n");
+}
+
 TEST_F(SearchOptionsTest, ATerminalGetsVisibleControlsAndPipesEveryByte) {
   // "* a <ESC>red<ESC> word<BEL> and<DEL>", and a mark that the line leaves open.
   const std::string marked = dir.Write("MARKED.DIC",
