@@ -434,6 +434,28 @@ TEST_F(SearchOptionsTest, ClearErrorsAndNothingOnStandardOutput) {
   }
 }
 
+TEST_F(SearchOptionsTest, AFailedSearchWritesNoCountAndNoHeldBackEntries) {
+  // A registered folder behind a loop of symbolic links cannot be listed.
+  std::filesystem::create_symlink(dir.Path() + "loop", dir.Path() + "loop");
+  {
+    ProfileFile profile(settingsPath);
+    profile.WriteString(kSlotMain, "Dir", dir.Path() + "loop/");
+    profile.WriteString(kSlotMain, "Filename", "*.DIC");
+  }
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"-c", "cat"}, {"--sort", "cat"}, {"--unique", "-c", "cat"}}) {
+    SCOPED_TRACE(Label(args));
+    std::vector<std::string> all = {"--settings", settingsPath};
+    all.insert(all.end(), args.begin(), args.end());
+    const Outcome run = RunProgram(kSearch, all, Env());
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err,
+              "wordprobe-search: a dictionary folder could not be listed (out of memory or file "
+              "handles, a loop of symbolic links, or an I/O error)\n");
+  }
+}
+
 TEST_F(SearchOptionsTest, HelpAndVersionFailWhenTheyCannotBeWritten) {
   for (const std::string tool : {"wordprobe-search", "wordprobe-index", "wordprobe-import"}) {
     for (const std::string option : {"--help", "--version"}) {
