@@ -27,7 +27,6 @@
 #include "engine/result_rework.h"
 #include "engine/search_request.h"
 #include "engine/settings_names.h"
-#include "index/index_search.h"
 #include "platform/cp932.h"
 #include "platform/dir_listing.h"
 #include "platform/encoding_sniff.h"

@@ -456,6 +456,19 @@ TEST_F(SearchOptionsTest, AFailedSearchWritesNoCountAndNoHeldBackEntries) {
   }
 }
 
+TEST_F(SearchOptionsTest, AnIndexOfAnotherVersionIsNamedInEnglish) {
+  dir.Write("index/$$TMP$$.c", "\xff");  // a version byte this program does not read
+  const Outcome run = RunProgram(kSearch,
+                                 {"--settings", settingsPath, "--index", "--index-dir",
+                                  dir.Path() + "index", "--head-only", "-w", "-c", "cat"},
+                                 Env());
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err,
+            "wordprobe-search: the index files are of a version this program does not read; "
+            "build them again with wordprobe-index\n");
+}
+
 TEST_F(SearchOptionsTest, HelpAndVersionFailWhenTheyCannotBeWritten) {
   for (const std::string tool : {"wordprobe-search", "wordprobe-index", "wordprobe-import"}) {
     for (const std::string option : {"--help", "--version"}) {
