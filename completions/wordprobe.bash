@@ -38,6 +38,16 @@ _wordprobe() {
     --from) COMPREPLY=($(compgen -W $'euc-jp\nutf-8\ncp932' -- "$cur")); return ;;
     --register) COMPREPLY=($(compgen -W "$(_wordprobe_slots)" -- "$cur")); return ;;
   esac
+  # "--color=WHEN": bash splits the word at "=" (or leaves it whole where
+  # COMP_WORDBREAKS holds no "=").
+  if [[ $prev == = && ${COMP_WORDS[COMP_CWORD - 2]} == --color ]]; then
+    COMPREPLY=($(compgen -W $'auto\nalways\nnever' -- "$cur"))
+    return
+  fi
+  if [[ $cur == --color=* ]]; then
+    COMPREPLY=($(compgen -P --color= -W $'auto\nalways\nnever' -- "${cur#--color=}"))
+    return
+  fi
   [[ $cur == -* ]] || return
   # After "--" every word is a keyword or a file.
   for ((i = 1; i < COMP_CWORD; i++)); do

@@ -12,14 +12,16 @@
 #include "import/edict_import.h"
 #include "import/slot_registration.h"
 #include "platform/profile_file.h"
+#include "tools/tool_output.h"
 #include "wordprobe_version.h"
 
 namespace {
 
 constexpr std::string_view kProgram = "wordprobe-import";
+// As the other tools: 1 when there was nothing to do it on, 2 for every error.
 constexpr int kExitOk = 0;
-constexpr int kExitError = 1;
-constexpr int kExitUsage = 2;
+constexpr int kExitNoEntry = 1;
+constexpr int kExitError = 2;
 
 constexpr std::string_view kUsage =
     "Usage: wordprobe-import [OPTIONS] --out PATH FILE...\n"
@@ -45,11 +47,11 @@ constexpr std::string_view kUsage =
     "  --settings FILE   settings file for --register (default: the user's NARUDIC.INI)\n"
     "  --help, --version\n"
     "\n"
-    "Exit status: 0 imported, 1 error, 2 wrong usage or a --strict refusal.\n";
+    "Exit status: 0 imported, 1 no EDICT entry in the input (nothing written),\n"
+    "2 an error, wrong usage or a --strict refusal (nothing written).\n";
 
 void Say(std::string_view text) {
-  std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(kProgram.size()), kProgram.data(),
-               static_cast<int>(text.size()), text.data());
+  SayAs(kProgram, text);
 }
 
 struct Options {
@@ -74,7 +76,7 @@ std::optional<TextEncoding> EncodingByName(std::string name) {
 int UsageError(std::string_view text) {
   Say(text);
   std::fputs(kUsage.data(), stderr);
-  return kExitUsage;
+  return kExitError;
 }
 
 std::optional<Options> ParseArguments(int argc, char** argv, int* exitCode) {
@@ -89,12 +91,11 @@ std::optional<Options> ParseArguments(int argc, char** argv, int* exitCode) {
     } else if (arg == "--") {
       filesOnly = true;
     } else if (arg == "--help") {
-      std::fputs(kUsage.data(), stdout);
-      *exitCode = kExitOk;
+      *exitCode = WriteInformation(kProgram, kUsage);
       return std::nullopt;
     } else if (arg == "--version") {
-      std::printf("%s %s\n", kProgram.data(), WORDPROBE_VERSION);
-      *exitCode = kExitOk;
+      *exitCode =
+          WriteInformation(kProgram, std::string(kProgram) + " " + WORDPROBE_VERSION + "\n");
       return std::nullopt;
     } else if (arg == "--split") {
       o.import.split = true;
@@ -191,6 +192,14 @@ void PrintReport(const ImportReport& r) {
   Say("wrote " + Count(r.files.size(), "file") + " (" + r.pattern + ") in " + where);
 }
 
+// Whether the import failed only because the input, read whole, held no EDICT
+// entry: every source was decoded (the report names its encoding) and none
+// gave an entry. Every other failure leaves a source unread or comes later.
+bool HeldNoEntry(ImportResult result, const ImportReport& report, size_t sources) {
+  return result == ImportResult::kFailed && report.entries == 0 &&
+         report.encodings.size() == sources;
+}
+
 int Run(int argc, char** argv) {
   int exitCode = kExitOk;
   const std::optional<Options> o = ParseArguments(argc, argv, &exitCode);
@@ -206,7 +215,7 @@ int Run(int argc, char** argv) {
   if (result != ImportResult::kDone) {
     Say(error);
     if (result == ImportResult::kRefused) Say("nothing was written");
-    return result == ImportResult::kRefused ? kExitUsage : kExitError;
+    return HeldNoEntry(result, report, o->import.sources.size()) ? kExitNoEntry : kExitError;
   }
   PrintReport(report);
 
@@ -218,8 +227,7 @@ int Run(int argc, char** argv) {
   }
   if (!o->slot) {
     Say("to use the files as the main dictionary, add these lines to the settings file:");
-    std::fputs(FormatSettingLines(*lines).c_str(), stdout);
-    return kExitOk;
+    return WriteInformation(kProgram, FormatSettingLines(*lines));
   }
   ProfileFile settings(o->settings.value_or(ProfileFile::DefaultPath()));
   if (!WriteRegistration(settings, *lines, &error)) {

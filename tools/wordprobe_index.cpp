@@ -11,21 +11,22 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/dictionary_search.h"
 #include "engine/file_list.h"
 #include "engine/settings_names.h"
 #include "index/index_builder.h"
 #include "platform/cp932.h"
 #include "platform/dir_listing.h"
 #include "platform/profile_file.h"
+#include "tools/tool_output.h"
 #include "wordprobe_version.h"
 
 namespace {
 
 constexpr std::string_view kProgram = "wordprobe-index";
+// As the other tools: 1 when there is nothing to do it on, 2 for every error.
 constexpr int kExitOk = 0;
-constexpr int kExitError = 1;
-constexpr int kExitUsage = 2;
+constexpr int kExitNothing = 1;  // no dictionary file is registered
+constexpr int kExitError = 2;
 constexpr int kExitIncomplete = 2;  // built, but some files or lines could not be indexed
 
 constexpr std::string_view kUsage =
@@ -40,8 +41,9 @@ constexpr std::string_view kUsage =
     "  --help, --version\n"
     "\n"
     "Given files are indexed as dictionaries: by the part of each line before its\n"
-    "first \" : \". Exit status: 0 built, 1 error, 2 wrong usage or built without\n"
-    "some files or lines (one line about each on standard error).\n";
+    "first \" : \". Exit status: 0 built, 1 no dictionary file registered, 2 an\n"
+    "error, wrong usage or built without some files or lines (one line about each\n"
+    "on standard error), 130 stopped by Ctrl-C.\n";
 
 // The signal that asked the build to stop, 0 while none has.
 volatile sig_atomic_t g_stopSignal = 0;
@@ -66,8 +68,7 @@ void EndByStopSignal() {
 }
 
 void Say(std::string_view text) {
-  std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(kProgram.size()), kProgram.data(),
-               static_cast<int>(text.size()), text.data());
+  SayAs(kProgram, text);
 }
 
 struct Options {
@@ -92,7 +93,7 @@ std::vector<IndexSource> RegisteredFiles(ProfileFile& profile) {
   std::vector<IndexSource> sources;
   std::vector<std::string> files;
   for (int group = 0; group <= 2; ++group) {
-    if (!BuildFileList(profile, group, "", files)) Say(kFileListFailedMessage);
+    if (!BuildFileList(profile, group, "", files)) Say(kFileListFailedText);
     for (const std::string& path : files) {
       if (std::optional<std::string> absolute = TablePath(path)) {
         sources.push_back({*absolute, group == 0});
@@ -134,19 +135,18 @@ std::optional<Options> ParseArguments(int argc, char** argv, int* exitCode) {
     } else if (arg == "--") {
       filesOnly = true;
     } else if (arg == "--help") {
-      std::fputs(kUsage.data(), stdout);
-      *exitCode = kExitOk;
+      *exitCode = WriteInformation(kProgram, kUsage);
       return std::nullopt;
     } else if (arg == "--version") {
-      std::printf("%s %s\n", kProgram.data(), WORDPROBE_VERSION);
-      *exitCode = kExitOk;
+      *exitCode =
+          WriteInformation(kProgram, std::string(kProgram) + " " + WORDPROBE_VERSION + "\n");
       return std::nullopt;
     } else if ((arg == "--settings" || arg == "--out") && i + 1 < argc) {
       (arg == "--settings" ? o.settings : o.out) = argv[++i];
     } else {
       Say("unknown option or missing value: " + std::string(arg));
       std::fputs(kUsage.data(), stderr);
-      *exitCode = kExitUsage;
+      *exitCode = kExitError;
       return std::nullopt;
     }
   }
@@ -171,7 +171,7 @@ int Run(int argc, char** argv) {
     const std::string dir = profile.GetString(section::kIndex, "Dir", "");
     if (dir.empty()) {
       Say("no index folder: give --out DIR or set \"Index\" / \"Dir\"");
-      return kExitUsage;
+      return kExitError;
     }
     outDir = NativePath(dir);
   }
@@ -187,6 +187,11 @@ int Run(int argc, char** argv) {
     sources.push_back({*absolute, true});
   }
   if (o->files.empty()) sources = RegisteredFiles(profile);
+  if (sources.empty()) {
+    Say("no dictionary file to index: none is registered in " + profile.Path() +
+        " (or give the files)");
+    return kExitNothing;
+  }
 
   ProgressLine progress;
   IndexBuildReport report;
@@ -206,9 +211,8 @@ int Run(int argc, char** argv) {
     Say(error);
     return kExitError;
   }
-  std::fprintf(stderr, "%s: %zu files, %zu words, %llu postings indexed into %s\n", kProgram.data(),
-               report.files, report.words, static_cast<unsigned long long>(report.postings),
-               outDir.c_str());
+  Say(std::to_string(report.files) + " files, " + std::to_string(report.words) + " words, " +
+      std::to_string(report.postings) + " postings indexed into " + outDir);
   return report.warnings.empty() ? kExitOk : kExitIncomplete;
 }
 

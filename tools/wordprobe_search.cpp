@@ -12,11 +12,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/dictionary_search.h"
@@ -25,11 +27,14 @@
 #include "engine/result_rework.h"
 #include "engine/search_request.h"
 #include "engine/settings_names.h"
-#include "index/index_search.h"
 #include "platform/cp932.h"
 #include "platform/dir_listing.h"
+#include "platform/encoding_sniff.h"
 #include "platform/profile_file.h"
-#include "rules/char_class.h"
+#include "tools/input_spool.h"
+#include "tools/keyword_highlight.h"
+#include "tools/terminal_text.h"
+#include "tools/tool_output.h"
 #include "wordprobe_version.h"
 
 namespace {
@@ -41,13 +46,16 @@ constexpr int kExitError = 2;
 
 constexpr std::string_view kUsage =
     "Usage: wordprobe-search [OPTIONS] KEYWORD1 [KEYWORD2]\n"
-    "Searches the registered dictionaries (or the files given with --dict) for the\n"
-    "keywords, with the search request of the settings file; each option changes\n"
-    "that request for this run only. Nothing is written but the results.\n"
+    "       wordprobe-search [OPTIONS] KEYWORD1 [KEYWORD2] -- FILE...\n"
+    "Searches the registered dictionaries (or the files given with --dict or after\n"
+    "\"--\") for the keywords, with the search request of the settings file; each\n"
+    "option changes that request for this run only. Nothing is written but the\n"
+    "results.\n"
     "\n"
     "  --settings FILE     settings file to read (default: the user's NARUDIC.INI)\n"
     "  --dict PATH         search this file (repeatable, in this order) instead of\n"
-    "                      the registered dictionaries, in normal mode\n"
+    "                      the registered dictionaries, in normal mode; \"-\" is\n"
+    "                      standard input\n"
     "  --and, --not, --or  how the two keywords combine\n"
     "  -w, --whole-word    keyword 1 matches whole words only\n"
     "  --forward           keyword 1 matches at the start of a word\n"
@@ -60,18 +68,31 @@ constexpr std::string_view kUsage =
     "  --group1, --group2  the keyword names a word group of the settings file\n"
     "  --head-only         search only the part of a line before its first \" : \"\n"
     "  --no-examples       pass over example lines (lines beginning with \"* \")\n"
-    "  --tag               prefix each entry with its file and line number\n"
+    "  --tag, -n, --line-number\n"
+    "                      prefix each entry with its file and line number\n"
+    "  --vimgrep           write each entry as PATH:LINE:ENTRY, the form editors\n"
+    "                      read as a list of places (vim -q)\n"
     "  --sort              group the entries by kind of line\n"
     "  --unique            remove repeated entries\n"
     "  --mode MODE         normal, quick or super (super-quick)\n"
     "  --index             try the index search first (with --head-only)\n"
     "  --index-dir DIR     folder of the index files\n"
     "  --raw               write the entries as stored (Shift-JIS, CR LF)\n"
-    "  --count             write only the number of entries\n"
-    "  --help, --version\n"
+    "  --color[=WHEN]      highlight the keywords: auto (the default: when standard\n"
+    "                      output is a terminal and NO_COLOR is not set), always or\n"
+    "                      never\n"
+    "  -c, --count         write only the number of entries\n"
+    "  -l, --files-with-matches\n"
+    "                      write only the names of the files with entries\n"
+    "  -q, --quiet         write nothing; stop at the first entry\n"
+    "  -h, --help, --version\n"
     "\n"
-    "A keyword that begins with '-' follows \"--\". Output is UTF-8 with LF line\n"
-    "ends. Exit status: 0 entries found, 1 none found, 2 error.\n";
+    "The words after \"--\" are dictionary files; when no keyword came before it,\n"
+    "they are the keywords up to a second \"--\" (so a keyword may begin with '-').\n"
+    "Output is UTF-8 with LF line ends; on a terminal, text between ESC marks shows\n"
+    "in reverse video and other control characters as ^X.\n"
+    "Exit status: 0 entries found, 1 none found, 2 error, 130 stopped by Ctrl-C,\n"
+    "141 the reader of the output went away.\n";
 
 // Set by the signal handler; the search stops at its next question.
 volatile sig_atomic_t g_signal = 0;
@@ -82,10 +103,11 @@ extern "C" void OnStopSignal(int signo) {
 
 enum MatchBits { kWholeWord = 1, kForward = 2, kBackward = 4 };
 enum class Combination { And, Not, Or };
+enum class ColorWhen { Auto, Always, Never };
 
 struct Options {
   std::optional<std::string> settingsPath;  // UTF-8, as typed
-  std::vector<std::string> dicts;           // UTF-8, as typed
+  std::vector<std::string> dicts;           // UTF-8, as typed; "-" is standard input
   std::optional<Combination> combination;
   int match1 = 0;  // MatchBits given for keyword 1
   int match2 = 0;
@@ -95,13 +117,17 @@ struct Options {
   bool headOnly = false;
   bool noExamples = false;
   bool tag = false;
+  bool vimgrep = false;
   bool sort = false;
   bool unique = false;
   bool index = false;
   bool raw = false;
   bool count = false;
+  bool listFiles = false;
+  bool quiet = false;
   bool help = false;
   bool version = false;
+  ColorWhen color = ColorWhen::Auto;
   std::optional<int> mode;
   std::optional<std::string> indexDir;  // UTF-8, as typed
   std::vector<std::string> keywords;    // UTF-8, as typed
@@ -129,19 +155,25 @@ const FlagOption kFlagOptions[] = {
     {"head-only", 0, [](Options& o) { o.headOnly = true; }},
     {"no-examples", 0, [](Options& o) { o.noExamples = true; }},
     {"tag", 0, [](Options& o) { o.tag = true; }},
+    {"line-number", 'n', [](Options& o) { o.tag = true; }},
+    {"vimgrep", 0, [](Options& o) { o.vimgrep = true; }},
     {"sort", 0, [](Options& o) { o.sort = true; }},
     {"unique", 0, [](Options& o) { o.unique = true; }},
     {"index", 0, [](Options& o) { o.index = true; }},
     {"raw", 0, [](Options& o) { o.raw = true; }},
-    {"count", 0, [](Options& o) { o.count = true; }},
+    {"count", 'c', [](Options& o) { o.count = true; }},
+    {"files-with-matches", 'l', [](Options& o) { o.listFiles = true; }},
+    {"quiet", 'q', [](Options& o) { o.quiet = true; }},
     {"help", 'h', [](Options& o) { o.help = true; }},
     {"version", 0, [](Options& o) { o.version = true; }},
 };
 
+// Returns an error text, empty when the value was taken.
+using ApplyValue = std::string (*)(Options&, std::string_view value);
+
 struct ValueOption {
   std::string_view name;
-  // Returns an error text, empty when the value was taken.
-  std::string (*apply)(Options&, std::string_view value);
+  ApplyValue apply;
 };
 
 const ValueOption kValueOptions[] = {
@@ -175,41 +207,73 @@ const ValueOption kValueOptions[] = {
      }},
 };
 
+// Options whose value is optional and follows '=' only, so that the next word
+// stays a keyword: --color alone is --color=auto.
+struct OptionalValueOption {
+  std::string_view name;
+  std::string_view implied;
+  ApplyValue apply;
+};
+
+const OptionalValueOption kOptionalValueOptions[] = {
+    {"color", "auto",
+     [](Options& o, std::string_view v) {
+       if (v == "auto") {
+         o.color = ColorWhen::Auto;
+       } else if (v == "always") {
+         o.color = ColorWhen::Always;
+       } else if (v == "never") {
+         o.color = ColorWhen::Never;
+       } else {
+         return "unknown --color value '" + std::string(v) + "' (auto, always or never)";
+       }
+       return std::string();
+     }},
+};
+
+// Reads one "--name" or "--name=value" option; returns an error text.
+std::string ParseLongOption(int argc, char** argv, int& i, Options& o) {
+  const std::string_view body = std::string_view(argv[i]).substr(2);
+  const size_t equals = body.find('=');
+  const std::string_view name = body.substr(0, equals);
+  const bool hasValue = equals != std::string_view::npos;
+  for (const FlagOption& flag : kFlagOptions) {
+    if (flag.name != name) continue;
+    if (hasValue) return "option --" + std::string(name) + " takes no value";
+    flag.apply(o);
+    return {};
+  }
+  for (const ValueOption& option : kValueOptions) {
+    if (option.name != name) continue;
+    if (hasValue) return option.apply(o, body.substr(equals + 1));
+    if (i + 1 >= argc) return "option --" + std::string(name) + " needs a value";
+    return option.apply(o, argv[++i]);
+  }
+  for (const OptionalValueOption& option : kOptionalValueOptions) {
+    if (option.name == name)
+      return option.apply(o, hasValue ? body.substr(equals + 1) : option.implied);
+  }
+  return "unknown option '" + std::string(argv[i]) + "'";
+}
+
 // Reads the arguments into options; returns an error text, empty on success.
+// Before "--" the words that are no options are the keywords. The words after
+// it are dictionary files, unless no keyword came before it: then they are
+// the keywords, up to a second "--" that the files follow.
 std::string ParseArguments(int argc, char** argv, Options& o) {
-  bool keywordsOnly = false;
+  bool optionsEnded = false;
+  bool filesOnly = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
-    if (keywordsOnly || arg.size() < 2 || arg[0] != '-') {
-      o.keywords.emplace_back(arg);
+    if (filesOnly) {
+      o.dicts.emplace_back(arg);
     } else if (arg == "--") {
-      keywordsOnly = true;
+      filesOnly = optionsEnded || !o.keywords.empty();
+      optionsEnded = true;
+    } else if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+      o.keywords.emplace_back(arg);
     } else if (arg[1] == '-') {
-      const std::string_view body = arg.substr(2);
-      const size_t equals = body.find('=');
-      const std::string_view name = body.substr(0, equals);
-      bool known = false;
-      for (const FlagOption& flag : kFlagOptions) {
-        if (flag.name != name) continue;
-        if (equals != std::string_view::npos)
-          return "option --" + std::string(name) + " takes no value";
-        flag.apply(o);
-        known = true;
-      }
-      for (const ValueOption& option : kValueOptions) {
-        if (option.name != name) continue;
-        std::string_view value;
-        if (equals != std::string_view::npos) {
-          value = body.substr(equals + 1);
-        } else if (i + 1 < argc) {
-          value = argv[++i];
-        } else {
-          return "option --" + std::string(name) + " needs a value";
-        }
-        if (std::string error = option.apply(o, value); !error.empty()) return error;
-        known = true;
-      }
-      if (!known) return "unknown option '" + std::string(arg) + "'";
+      if (std::string error = ParseLongOption(argc, argv, i, o); !error.empty()) return error;
     } else {
       for (char c : arg.substr(1)) {
         const FlagOption* found = nullptr;
@@ -223,12 +287,31 @@ std::string ParseArguments(int argc, char** argv, Options& o) {
   }
   if (o.help || o.version) return {};
   if (o.keywords.empty()) return "missing KEYWORD1";
-  if (o.keywords.size() > 2) return "too many keywords (at most two)";
+  if (o.keywords.size() > 2) {
+    return "too many keywords (at most two; dictionary files follow \"--\")";
+  }
   return {};
+}
+
+// The locale setting that decides how the terminal encodes text, named for a
+// user whose arguments did not arrive as UTF-8.
+std::string LocaleSetting() {
+  for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* value = getenv(name);
+    if (value && *value) return std::string(name) + "=" + value;
+  }
+  return "no LC_ALL, LC_CTYPE or LANG (the POSIX locale)";
+}
+
+std::string NotUtf8Error(std::string_view what, const std::string& typed) {
+  return std::string(what) + " \"" + VisibleUtf8(typed) +
+         "\" is not valid UTF-8: the command line is read as UTF-8, and the locale here is " +
+         LocaleSetting();
 }
 
 // A typed keyword in code page 932, or an error text.
 std::string KeywordToCp932(const std::string& utf8, std::string& cp932) {
+  if (!IsValidUtf8(utf8)) return NotUtf8Error("the keyword", utf8);
   std::optional<std::string> converted = Utf8ToCp932(utf8);
   if (!converted) {
     return "the keyword \"" + utf8 + "\" cannot be written in Shift-JIS (code page 932)";
@@ -239,6 +322,7 @@ std::string KeywordToCp932(const std::string& utf8, std::string& cp932) {
 
 // A typed path as a code page 932 path that names the same file, or an error.
 std::string PathToCp932(const std::string& utf8, std::string& cp932) {
+  if (!IsValidUtf8(utf8)) return NotUtf8Error("the path", utf8);
   std::optional<std::string> converted = Utf8ToCp932(utf8);
   if (!converted || NativePath(*converted) != utf8) {
     return "the path \"" + utf8 + "\" cannot be written in Shift-JIS (code page 932)";
@@ -251,22 +335,12 @@ std::string ErrnoText(int error) {
   return std::strerror(error);
 }
 
-// A dictionary named with --dict must be a readable file: a typing mistake
-// should not look like a search without hits.
-std::string CheckReadableFile(const std::string& path) {
-  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return "cannot read \"" + path + "\": " + ErrnoText(errno);
-  struct stat st {};
-  const bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-  close(fd);
-  return regular ? std::string() : "\"" + path + "\" is not a regular file";
-}
-
 // The settings file must be a readable regular file; the user's own file may
 // be missing (every setting at its default), a file named with --settings may
 // not, so that a misspelt name does not search with the defaults. Only looked
 // at here: the one read of the file is the search's. Returns an error text.
 std::string CheckSettingsFile(const std::string& path, bool named) {
+  if (!IsValidUtf8(path)) return NotUtf8Error("the settings file", path);
   struct stat st {};
   if (stat(path.c_str(), &st) != 0) {
     if (errno == ENOENT && !named) return {};
@@ -277,6 +351,43 @@ std::string CheckSettingsFile(const std::string& path, bool named) {
     return "cannot read the settings file \"" + path + "\": " + ErrnoText(errno);
   }
   return {};
+}
+
+// A dictionary file given by name or as standard input, as the search opens it.
+struct GivenFile {
+  std::string scanPath;   // code page 932, as the file list holds it
+  std::string shownName;  // code page 932, as entries and messages name it
+};
+
+constexpr std::string_view kStandardInputName = "(standard input)";
+
+// A given dictionary must be a readable file, so that a typing mistake does
+// not look like a search without hits. Standard input ("-") and pipes (such as
+// /dev/stdin or a shell's <(...)) are read once into a temporary file.
+std::string PrepareGivenFile(const std::string& typed, GivenFile& file) {
+  if (typed == "-") {
+    std::string error;
+    const std::string spooled = SpoolToTemporaryFile(STDIN_FILENO, g_signal, &error);
+    if (spooled.empty()) return error;
+    file = {spooled, std::string(kStandardInputName)};
+    return {};
+  }
+  if (std::string error = PathToCp932(typed, file.shownName); !error.empty()) return error;
+  file.scanPath = file.shownName;
+  struct stat st {};
+  if (stat(typed.c_str(), &st) == 0 && S_ISFIFO(st.st_mode)) {
+    const int fd = open(typed.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return "cannot read \"" + typed + "\": " + ErrnoText(errno);
+    std::string error;
+    file.scanPath = SpoolToTemporaryFile(fd, g_signal, &error);
+    close(fd);
+    return file.scanPath.empty() ? error : std::string();
+  }
+  const int fd = open(typed.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return "cannot read \"" + typed + "\": " + ErrnoText(errno);
+  const bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  close(fd);
+  return regular ? std::string() : "\"" + typed + "\" is not a regular file";
 }
 
 // Columns a UTF-8 text takes on a terminal, East Asian wide characters taking two.
@@ -316,7 +427,9 @@ class ProgressLine {
     winsize size{};
     const int columns =
         ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 1 ? size.ws_col - 1 : 79;
-    const std::string_view shown = FitColumns(title, columns);
+    // The title names a file, whose name may hold anything.
+    const std::string visible = VisibleUtf8(title);
+    const std::string_view shown = FitColumns(visible, columns);
     std::fprintf(stderr, "\r\x1b[K%.*s", static_cast<int>(shown.size()), shown.data());
     std::fflush(stderr);
     m_shown = true;
@@ -334,8 +447,7 @@ class ProgressLine {
 };
 
 void Say(std::string_view message) {
-  std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(kProgram.size()), kProgram.data(),
-               static_cast<int>(message.size()), message.data());
+  SayAs(kProgram, message);
 }
 
 int Fail(std::string_view message) {
@@ -343,30 +455,91 @@ int Fail(std::string_view message) {
   return kExitError;
 }
 
+// What the engine reports, in this tool's words.
+std::string_view ProblemText(SearchProblem problem) {
+  switch (problem) {
+    case SearchProblem::kIndexVersion:
+      return "the index files are of a version this program does not read; build them again "
+             "with wordprobe-index";
+    case SearchProblem::kFileListFailed:
+      return kFileListFailedText;
+  }
+  return "the search failed";
+}
+
+// Why a keyword gave no word to search for.
+std::string NoWordsText(const Options& o) {
+  if (o.group1) {
+    return "the word group \"" + o.keywords[0] + "\" is not in the settings file or has no words";
+  }
+  return "KEYWORD1 is empty: there is nothing to search for";
+}
+
+// A path as a shell would take it back, for a command to copy.
+std::string ShellWord(std::string_view text) {
+  const bool plain = !text.empty() && text.find_first_not_of(
+                                          "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+                                          "0123456789_-+./,=:@%") == std::string_view::npos;
+  if (plain) return std::string(text);
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
 // The title a new document has, which the progress line shows as the desktop
 // program's title bar would.
 constexpr std::string_view kDocumentTitle = "Narudi1";
 
+enum class OutputForm {
+  kEntry,  // the entry text
+  kTag,    // PATH(   LINE) ENTRY, the desktop program's tag form
+  kGrep,   // PATH:LINE:ENTRY
+};
+
+enum class OutputKind { kEntries, kCount, kFileNames, kNothing };
+
+struct OutputStyle {
+  OutputKind kind = OutputKind::kEntries;
+  OutputForm form = OutputForm::kEntry;
+  EntryStyle entry;
+  bool highlight = false;
+  bool keep = false;  // hold the entries back until the search ends (sort, unique)
+};
+
 // Where the entries go: written to standard output as they are found, in large
-// blocks; counted only with --count; kept for the end when they must be
-// sorted or made unique first.
+// blocks; only counted, or only their files named; kept for the end when they
+// must be sorted or made unique first.
 class OutputSink : public SearchSink {
  public:
-  OutputSink(const Options& o, bool keepForTheEnd, ProgressLine& progress)
-      : m_raw(o.raw), m_countOnly(o.count), m_keep(keepForTheEnd), m_progress(progress) {}
+  OutputSink(OutputStyle style, const KeywordHighlighter& highlighter, ProgressLine& progress,
+             const std::vector<GivenFile>& given)
+      : m_style(style), m_highlighter(highlighter), m_progress(progress) {
+    for (const GivenFile& file : given) m_shownNames.emplace(file.scanPath, file.shownName);
+  }
 
   bool Entry(const FoundLine& line) override {
     ++m_found;
-    if (m_keep) {
-      m_kept.AddTail(MakeEntry(line));
+    if (m_style.kind == OutputKind::kNothing) return false;  // one entry answers the question
+    if (m_style.kind == OutputKind::kCount && !m_style.keep) return true;
+    const size_t file = FileNumber(line.path);
+    if (m_style.kind == OutputKind::kFileNames) {
+      if (file == m_lastListed) return true;
+      m_lastListed = file;
+      AppendFileName(file);
+    } else if (m_style.keep) {
+      // Kept entries name their file by its number, so that the tag ends at
+      // the first ") " whatever the path holds.
+      m_kept.AddTail(MakeEntry(FoundLine{std::to_string(file), line.lineNumber, line.text, true}));
       return true;
+    } else {
+      AppendLine(file, line.lineNumber, line.text);
     }
-    if (m_countOnly) return true;
-    Append(line);
     return m_pending.size() < kFlushBytes || Flush();
   }
   void FileBegins(std::string_view path) override {
-    m_progress.Show(ScanTitle(kDocumentTitle, path));
+    const size_t file = FileNumber(path);
+    m_progress.Show(ScanTitle(kDocumentTitle, m_files[file].shownName));
+    CheckEncoding(file);
   }
   // Asked once per block read: what was found there goes out now, so that a
   // reader sees the first lines at once and a closed pipe ends the search.
@@ -374,37 +547,34 @@ class OutputSink : public SearchSink {
   void Problem(SearchProblem problem) override {
     m_failed = true;
     m_progress.Clear();
-    Say(problem == SearchProblem::kIndexVersion ? kIndexVersionMessage : kFileListFailedMessage);
+    Say(ProblemText(problem));
   }
   void IndexSearchBegins() override { m_progress.Show(IndexSearchTitle(kDocumentTitle)); }
   bool FileDone() override { return g_signal == 0; }
 
-  // Writes what is pending; false once the output cannot take more (a reader
-  // that went away ends the search quietly, any other failure is an error).
+  // Writes what is pending; false once the output cannot take more.
   bool Flush() {
-    const char* data = m_pending.data();
-    size_t left = m_pending.size();
-    while (left > 0 && m_writeError == 0) {
-      const ssize_t put = write(STDOUT_FILENO, data, left);
-      if (put < 0 && errno == EINTR) continue;
-      if (put <= 0) {
-        m_writeError = put < 0 ? errno : EIO;
-        break;
-      }
-      data += put;
-      left -= static_cast<size_t>(put);
-    }
+    if (m_writeError == 0) m_writeError = WriteAll(STDOUT_FILENO, m_pending);
     m_pending.clear();
     return m_writeError == 0;
   }
   // The kept entries, reworked as the settings ask, written or counted.
   void WriteKept(bool unique, bool sort) {
-    if (unique) RemoveRepeatedEntries(m_kept, m_tagForm);
-    if (sort) GroupEntries(m_kept, m_tagForm);
+    // Every kept entry is in tag form, whatever the output's form.
+    if (unique) RemoveRepeatedEntries(m_kept, true);
+    if (sort) GroupEntries(m_kept, true);
     m_found = m_kept.GetCount();
-    if (m_countOnly) return;
+    if (m_style.kind != OutputKind::kEntries) return;
     for (const std::string& entry : m_kept) {
-      AppendText(entry);
+      const size_t tagEnd = entry.find(") ");
+      const size_t open = entry.find('(');
+      size_t file = 0;
+      std::from_chars(entry.data(), entry.data() + open, file);
+      const size_t digits = entry.find_first_not_of(' ', open + 1);
+      uint32_t lineNumber = 0;
+      std::from_chars(entry.data() + digits, entry.data() + tagEnd, lineNumber);
+      AppendLine(file, lineNumber,
+                 std::string_view(entry).substr(tagEnd + 2, entry.size() - tagEnd - 4));
       if (m_pending.size() >= kFlushBytes && !Flush()) return;
     }
   }
@@ -413,7 +583,6 @@ class OutputSink : public SearchSink {
     Flush();
   }
 
-  void SetTagForm(bool tagForm) { m_tagForm = tagForm; }
   size_t Found() const { return m_found; }
   bool Failed() const { return m_failed; }
   // errno of a failed write, 0 when every write went through.
@@ -421,43 +590,123 @@ class OutputSink : public SearchSink {
 
  private:
   static constexpr size_t kFlushBytes = 256 * 1024;
+  static constexpr size_t kNoFile = static_cast<size_t>(-1);
 
-  void Append(const FoundLine& line) {
-    if (m_raw) {
-      AppendEntry(m_pending, line);
-      return;
+  // A file met in the search, by the number FileNumber gives it.
+  struct KnownFile {
+    std::string scanPath;    // code page 932, as the search names it
+    std::string shownName;   // code page 932, as the output names it
+    std::string nativeName;  // as the file system names it, for editors
+    bool encodingChecked = false;
+  };
+
+  // The number of a file by the order it was first met; consecutive entries
+  // of one file ask nothing of the table.
+  size_t FileNumber(std::string_view path) {
+    if (m_lastFile != kNoFile && m_files[m_lastFile].scanPath == path) return m_lastFile;
+    auto [place, added] = m_fileNumbers.try_emplace(std::string(path), m_files.size());
+    if (added) {
+      const auto shown = m_shownNames.find(place->first);
+      const std::string shownName = shown == m_shownNames.end() ? place->first : shown->second;
+      m_files.push_back({place->first, shownName, NativePath(shownName), false});
     }
-    // The parts convert one by one as the entry would whole: the tag ends in
-    // ASCII and the line text before the line end.
-    if (line.tagForm) {
-      m_entry.clear();
-      AppendEntry(m_entry, FoundLine{line.path, line.lineNumber, {}, true});
-      AppendCp932AsUtf8(m_pending, std::string_view(m_entry).substr(0, m_entry.size() - 2));
+    m_lastFile = place->second;
+    return m_lastFile;
+  }
+
+  // A file that is not code page 932 text gives garbage and no hits for
+  // Japanese keywords; the search goes on, but the user learns how to mend it.
+  void CheckEncoding(size_t file) {
+    if (m_files[file].encodingChecked) return;
+    m_files[file].encodingChecked = true;
+    const int fd = open(NativePath(m_files[file].scanPath).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    std::string block(kSniffBlockBytes, '\0');
+    size_t got = 0;
+    while (got < block.size()) {
+      const ssize_t n = read(fd, block.data() + got, block.size() - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      got += static_cast<size_t>(n);
     }
-    AppendCp932AsUtf8(m_pending, line.text);
+    close(fd);
+    block.resize(got);
+    const TextEncoding encoding = SniffTextEncoding(block);
+    if (encoding == TextEncoding::kCp932) return;
+    std::string from(TextEncodingName(encoding));
+    for (char& c : from) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 0x20 : c);
+    const std::string& name = m_files[file].nativeName;
+    const bool standardInput = m_files[file].shownName == kStandardInputName;
+    m_progress.Clear();
+    Say(name + " looks like " + std::string(TextEncodingName(encoding)) +
+        " text, not Shift-JIS; convert it with: wordprobe-import --from " + from +
+        " --out OUT.DIC " + (standardInput ? "FILE" : ShellWord(name)));
+  }
+
+  void AppendFileName(size_t file) {
+    const std::string& name = m_files[file].nativeName;
+    if (m_style.entry.terminal) {
+      AppendVisibleUtf8(m_pending, name);
+    } else {
+      m_pending += name;
+    }
     m_pending += '\n';
   }
-  // UTF-8 with LF line ends, or the entry as stored with --raw.
-  void AppendText(std::string_view entry) {
-    if (m_raw) {
-      m_pending.append(entry);
-      return;
+
+  // One entry in the output's form: its prefix, its text with the keywords
+  // highlighted when asked, its line end.
+  void AppendLine(size_t file, uint32_t lineNumber, std::string_view text) {
+    const bool visible = m_style.entry.terminal && !m_style.entry.raw;
+    switch (m_style.form) {
+      case OutputForm::kEntry:
+        break;
+      case OutputForm::kTag:
+        m_entry.clear();
+        AppendEntry(m_entry, FoundLine{m_files[file].shownName, lineNumber, {}, true});
+        m_entry.resize(m_entry.size() - 2);  // the line end
+        if (m_style.entry.raw) {
+          m_pending += m_entry;
+        } else if (visible) {
+          AppendVisibleUtf8(m_pending, Cp932ToUtf8(m_entry));
+        } else {
+          AppendCp932AsUtf8(m_pending, m_entry);
+        }
+        break;
+      case OutputForm::kGrep:
+        if (visible) {
+          AppendVisibleUtf8(m_pending, m_files[file].nativeName);
+        } else {
+          m_pending += m_files[file].nativeName;
+        }
+        m_pending += ':';
+        m_pending += std::to_string(lineNumber);
+        m_pending += ':';
+        break;
     }
-    AppendCp932AsUtf8(m_pending, entry);
-    if (std::string_view(m_pending).ends_with("\r\n")) m_pending.erase(m_pending.size() - 2, 1);
+    if (m_style.highlight) {
+      m_spans = m_highlighter.Find(text);
+    } else {
+      m_spans.clear();
+    }
+    AppendEntryText(m_pending, text, m_spans, m_style.entry);
+    m_pending += m_style.entry.raw ? "\r\n" : "\n";
   }
 
-  bool m_raw;
-  bool m_countOnly;
-  bool m_keep;
-  bool m_tagForm = false;
+  OutputStyle m_style;
+  const KeywordHighlighter& m_highlighter;
   ProgressLine& m_progress;
+  std::unordered_map<std::string, std::string> m_shownNames;  // scan path → name of a given file
+  std::unordered_map<std::string, size_t> m_fileNumbers;
+  std::vector<KnownFile> m_files;
+  size_t m_lastFile = kNoFile;
+  size_t m_lastListed = kNoFile;
   size_t m_found = 0;
   bool m_failed = false;
   int m_writeError = 0;
   CResultList m_kept;
-  std::string m_entry;    // the tag of one entry in code page 932, reused
-  std::string m_pending;  // output not written yet
+  std::vector<ByteSpan> m_spans;  // reused for every entry
+  std::string m_entry;            // the tag of one entry in code page 932, reused
+  std::string m_pending;          // output not written yet
 };
 
 // The request of this run: the settings file's, changed by what the options name.
@@ -487,7 +736,8 @@ SearchRequest MakeRequest(ProfileFile& settings, const Options& o, std::string k
   if (o.ignoreCase) r.ignoreCase = true;
   if (o.headOnly) r.skipTranslation = true;
   if (o.noExamples) r.noExamples = true;
-  if (o.tag) r.tagForm = true;
+  // Line numbers are counted only in tag form.
+  if (o.tag || o.vimgrep) r.tagForm = true;
   if (o.mode) r.mode = *o.mode;
   // The files of --dict are what is asked for, not the index of the registered ones.
   if (o.index || !o.dicts.empty()) r.indexSearch = o.index;
@@ -495,17 +745,49 @@ SearchRequest MakeRequest(ProfileFile& settings, const Options& o, std::string k
   return r;
 }
 
+// How this run writes: -q over -l over -c over the entries; colours and
+// visible control characters by what standard output is.
+OutputStyle MakeOutputStyle(const Options& o, const SearchRequest& request, bool rework) {
+  OutputStyle style;
+  style.kind = o.quiet       ? OutputKind::kNothing
+               : o.listFiles ? OutputKind::kFileNames
+               : o.count     ? OutputKind::kCount
+                             : OutputKind::kEntries;
+  style.form = o.vimgrep         ? OutputForm::kGrep
+               : request.tagForm ? OutputForm::kTag
+                                 : OutputForm::kEntry;
+  const bool terminal = isatty(STDOUT_FILENO);
+  style.entry = {o.raw, terminal};
+  const char* noColor = getenv("NO_COLOR");
+  const char* term = getenv("TERM");
+  style.highlight = o.color == ColorWhen::Always ||
+                    (o.color == ColorWhen::Auto && terminal && !(noColor && *noColor) &&
+                     !(term && std::string_view(term) == "dumb"));
+  style.keep = rework && (style.kind == OutputKind::kEntries || style.kind == OutputKind::kCount);
+  return style;
+}
+
 void InstallSignalHandlers() {
   struct sigaction action {};
   action.sa_handler = OnStopSignal;
   sigemptyset(&action.sa_mask);
-  for (int signo : {SIGINT, SIGTERM, SIGHUP}) sigaction(signo, &action, nullptr);
-  // A reader that goes away shows as a failed write, which ends the search.
+  for (int signo : {SIGINT, SIGTERM, SIGHUP}) {
+    // A signal ignored by whoever started us (nohup, a background job of a
+    // script) stays ignored.
+    struct sigaction before {};
+    if (sigaction(signo, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
+    sigaction(signo, &action, nullptr);
+  }
+  // A reader that goes away shows as a failed write, which ends the search;
+  // the program then ends by SIGPIPE as it would have at once.
   signal(SIGPIPE, SIG_IGN);
 }
 
-void RestoreDefaultHandlers() {
-  for (int signo : {SIGINT, SIGTERM, SIGHUP}) signal(signo, SIG_DFL);
+// Ends the program as the signal would have, after the search has cleaned up.
+[[noreturn]] void EndBySignal(int signo) {
+  for (int s : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) signal(s, SIG_DFL);
+  raise(signo);
+  _exit(128 + signo);
 }
 
 int Run(int argc, char** argv) {
@@ -515,13 +797,9 @@ int Run(int argc, char** argv) {
     std::fputs("Try 'wordprobe-search --help'.\n", stderr);
     return kExitError;
   }
-  if (o.help) {
-    std::fwrite(kUsage.data(), 1, kUsage.size(), stdout);
-    return kExitFound;
-  }
+  if (o.help) return WriteInformation(kProgram, kUsage);
   if (o.version) {
-    std::printf("%s %s\n", kProgram.data(), WORDPROBE_VERSION);
-    return kExitFound;
+    return WriteInformation(kProgram, std::string(kProgram) + " " + WORDPROBE_VERSION + "\n");
   }
 
   std::string keyword1;
@@ -532,13 +810,6 @@ int Run(int argc, char** argv) {
     if (std::string error = KeywordToCp932(o.keywords[1], keyword2); !error.empty()) {
       return Fail(error);
     }
-  }
-  std::vector<std::string> files;
-  for (const std::string& dict : o.dicts) {
-    std::string path;
-    if (std::string error = PathToCp932(dict, path); !error.empty()) return Fail(error);
-    if (std::string error = CheckReadableFile(dict); !error.empty()) return Fail(error);
-    files.push_back(std::move(path));
   }
   std::string indexDir;
   if (o.indexDir) {
@@ -551,35 +822,50 @@ int Run(int argc, char** argv) {
     return Fail(error);
   }
 
+  // Standard input is read before the search, so Ctrl-C must already stop it.
+  InstallSignalHandlers();
+  std::vector<GivenFile> given(o.dicts.size());
+  std::vector<std::string> files;
+  for (size_t i = 0; i < o.dicts.size(); ++i) {
+    const std::string error = PrepareGivenFile(o.dicts[i], given[i]);
+    if (g_signal != 0) EndBySignal(g_signal);
+    if (!error.empty()) return Fail(error);
+    files.push_back(given[i].scanPath);
+  }
+
   ProfileFile settings(settingsPath);
+  if (settings.IsOverLimit()) {
+    return Fail("the settings file is larger than 16 MiB and cannot be read: " + settingsPath);
+  }
   const SearchRequest request =
       MakeRequest(settings, o, std::move(keyword1), std::move(keyword2), indexDir);
   const bool unique = o.unique || settings.GetInt(section::kOptions, "CheckData", 0) == 1;
   const bool sort = o.sort || settings.GetInt(section::kOption, "Sort", 0) == 1;
   KeywordLists words;
-  if (!ExpandKeywords(request, settings, words)) return Fail(kKeywordsFailedMessage);
+  if (!ExpandKeywords(request, settings, words)) return Fail(NoWordsText(o));
 
-  InstallSignalHandlers();
   ProgressLine progress(isatty(STDERR_FILENO));
-  OutputSink sink(o, unique || sort, progress);
-  sink.SetTagForm(request.tagForm);
+  const KeywordHighlighter highlighter(request, words);
+  const OutputStyle style = MakeOutputStyle(o, request, unique || sort);
+  OutputSink sink(style, highlighter, progress, given);
   SearchWork work;
   SearchDictionaries(request, words, settings, files.empty() ? nullptr : &files, sink, work);
   progress.Clear();
-  RestoreDefaultHandlers();
 
-  if (unique || sort) sink.WriteKept(unique, sort);
-  if (o.count) sink.WriteCount();
+  // A failed search writes no count and no held-back entries: a script must
+  // not take them for the answer.
+  if (!sink.Failed()) {
+    if (style.keep) sink.WriteKept(unique, sort);
+    if (style.kind == OutputKind::kCount) sink.WriteCount();
+  }
   sink.Flush();
-  if (sink.WriteError() != 0 && sink.WriteError() != EPIPE) {
+  if (sink.WriteError() == EPIPE) EndBySignal(SIGPIPE);
+  if (sink.WriteError() != 0) {
     return Fail("cannot write the results: " + ErrnoText(sink.WriteError()));
   }
-  if (g_signal != 0) {
-    // Leave as the signal would have ended us, after writing what was found.
-    const int signo = g_signal;
-    raise(signo);
-    return 128 + signo;
-  }
+  // Leave as the signal would have ended us, after writing what was found.
+  if (g_signal != 0) EndBySignal(g_signal);
+  if (style.kind == OutputKind::kNothing && sink.Found() > 0) return kExitFound;
   if (sink.Failed()) return kExitError;
   return sink.Found() == 0 ? kExitNone : kExitFound;
 }

@@ -69,6 +69,10 @@ expect_bash "quick" wordprobe-search --mode q
 expect_bash "normal quick super" wordprobe-search --mode ""
 expect_bash "supplement" wordprobe-import --register su
 expect_bash "names" wordprobe-import --register na
+expect_bash "always" wordprobe-search --color = al
+expect_bash "auto always never" wordprobe-search --color = ""
+expect_bash "--color=never" wordprobe-search --color=n
+expect_bash "--line-number" wordprobe-search --line
 # Folders only where a folder is asked for; files are left to bash's default.
 expect_bash "$scratch/subfolder" wordprobe-index --out "$scratch/sub"
 expect_bash "" wordprobe-search --settings "$scratch/sub"
@@ -77,7 +81,7 @@ expect_bash "" wordprobe-search -- --ig
 expect_bash "" wordprobe-search ca
 # Every option of --help, short ones too, is offered for "-".
 all=$(bash_offers wordprobe-search -)
-for option in -w -i --and --not --or --help --version --dict --index-dir; do
+for option in -w -i -c -n -l -q --and --not --or --help --version --dict --index-dir --color --vimgrep; do
   grep -qxF -- "$option" <<<"$all" || fail "bash [wordprobe-search -]: $option not offered"
 done
 
@@ -90,6 +94,7 @@ expect_zsh "--ignore-case|-w|--dict|--whole-word2|--version" "normal" wordprobe-
 expect_zsh "--out|--settings" "--dict" wordprobe-index --
 expect_zsh "normal|quick|super" "--mode" wordprobe-search --mode q
 expect_zsh "main|supplement|other" "" wordprobe-import --register ""
+expect_zsh "auto|always|never" "--color" wordprobe-search --color=
 expect_zsh "_files -/" "" wordprobe-index --out ""
 expect_zsh "_files" "--ignore-case" wordprobe-search -- -
 expect_zsh "_files" "--ignore-case" wordprobe-search cat

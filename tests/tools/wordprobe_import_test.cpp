@@ -43,7 +43,9 @@ TEST(WordprobeImportTest, RefusesWhatItCannotDo) {
       {{"--from", "latin-1", "-o", out, fixture}, 2, "unknown encoding: latin-1"},
       {{"--register", "spare1", "-o", out, fixture}, 2, "unknown slot: spare1"},
       {{"--split", "--name", "a/b", "-o", out, fixture}, 2, "--name takes letters"},
-      {{"-o", out, dir.Path() + "missing"}, 1, "cannot open " + dir.Path() + "missing"},
+      {{"-o", out, dir.Path() + "missing"}, 2, "cannot open " + dir.Path() + "missing"},
+      // Read whole, but nothing in it to import: as a search without hits.
+      {{"-o", out, dir.Write("words", "just some words\nand more\n")}, 1, "no EDICT entry found"},
       {{"--strict", "-o", out, fixture},
        2,
        fixture + ":6: U+014D has no Shift-JIS (code page 932) form (--strict)\n"

@@ -102,7 +102,7 @@ TEST(WordprobeIndexTest, RefusesWhatItCannotDo) {
   EXPECT_EQ(RunIndexer({"--bogus"}), 2);
   EXPECT_EQ(RunIndexer({"--settings", empty, "--out", dir.Path() + "index"}),
             1);  // nothing to index
-  EXPECT_EQ(RunIndexer({"--out", dir.Path() + "index", dir.Path() + "missing.dic"}), 1);
+  EXPECT_EQ(RunIndexer({"--out", dir.Path() + "index", dir.Path() + "missing.dic"}), 2);
   EXPECT_FALSE(Exists(dir.Path() + "index"));
   EXPECT_EQ(RunIndexer({"--help"}), 0);
 
@@ -110,7 +110,7 @@ TEST(WordprobeIndexTest, RefusesWhatItCannotDo) {
   std::string huge = "[Index]\nDir=" + dir.Path() + "index/\n";
   huge.resize(ProfileFile::kMaxFileBytes + 1, ';');
   const std::string large = dir.Write("LARGE.INI", huge);
-  EXPECT_EQ(RunIndexer({"--settings", large}, dir.Path() + "stderr"), 1);
+  EXPECT_EQ(RunIndexer({"--settings", large}, dir.Path() + "stderr"), 2);
   EXPECT_NE(TempDir::Read(dir.Path() + "stderr").find("larger than 16 MiB"), std::string::npos);
   EXPECT_FALSE(Exists(dir.Path() + "index"));
 }

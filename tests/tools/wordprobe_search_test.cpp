@@ -2,6 +2,7 @@
 // sample dictionary, the way a script would: no shell, output through pipes.
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -337,7 +338,7 @@ TEST_F(WordprobeSearchTest, AKeywordIsSearchedAsTyped) {
   EXPECT_TRUE(TempFolderEmpty());
 }
 
-TEST_F(WordprobeSearchTest, EntriesStreamOutAndAReaderThatGoesAwayEndsTheSearchQuietly) {
+TEST_F(WordprobeSearchTest, EntriesStreamOutAndAReaderThatGoesAwayEndsTheSearchBySigpipe) {
   // Far more output than a pipe holds, so that the search is still writing
   // when the reader goes.
   std::string big;
@@ -347,7 +348,7 @@ TEST_F(WordprobeSearchTest, EntriesStreamOutAndAReaderThatGoesAwayEndsTheSearchQ
   std::string first;
   const ToolRun gone = SpawnIntoShortReader(args, Env(), first);
   EXPECT_EQ(first, "cat number 0");
-  EXPECT_EQ(gone.status, 0);
+  EXPECT_EQ(gone.status, 128 + SIGPIPE);  // 141, as for any program writing into a closed pipe
   EXPECT_EQ(gone.err, "");
 
   // Any other failure to write is an error.
@@ -365,7 +366,9 @@ TEST_F(WordprobeSearchTest, EngineMessagesGoToStandardError) {
   const ToolRun run = RunOnFixture({"--group1", "nosuchgroup"});
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err, "wordprobe-search: キーワードの初期化に失敗しました(;_;)\n");
+  EXPECT_EQ(run.err,
+            "wordprobe-search: the word group \"nosuchgroup\" is not in the settings file or has "
+            "no words\n");
 }
 
 TEST_F(WordprobeSearchTest, NeverWritesTheSettingsFile) {

@@ -1,0 +1,23 @@
+// What the command-line tools share in writing: messages on standard error,
+// and output whose failure must not pass unnoticed.
+#pragma once
+
+#include <string_view>
+
+// A dictionary folder that could not be listed, in the tools' words.
+inline constexpr std::string_view kFileListFailedText =
+    "a dictionary folder could not be listed (out of memory or file handles, a loop of "
+    "symbolic links, or an I/O error)";
+
+// Writes "PROGRAM: MESSAGE" and a line end to standard error. On a terminal,
+// control characters in the message (from a file name, say) show as ^X.
+void SayAs(std::string_view program, std::string_view message);
+
+// Writes all of data to fd, going on after interruptions; 0 or the errno of
+// the write that failed.
+int WriteAll(int fd, std::string_view data);
+
+// Writes --help or --version text to standard output: 0 when it arrived,
+// else 2 after saying why (a full disk, a closed file). A reader that went
+// away ends the program by SIGPIPE first, as it ends every program that writes.
+int WriteInformation(std::string_view program, std::string_view text);
