@@ -1,6 +1,11 @@
 // Removing repeated result entries, keeping the first of each key.
-#include <unordered_set>
+#include <bit>
+#include <cstdint>
+#include <string_view>
+#include <vector>
 
+#include "engine/entry_pump.h"
+#include "engine/narudic_app.h"
 #include "engine/narudic_doc.h"
 #include "engine/result_list.h"
 #include "engine/result_rework.h"
@@ -13,22 +18,19 @@ unsigned char FoldByte(unsigned char c) {
 
 // Keys compare byte by byte with A-Z equal to a-z, every byte folded (trail
 // bytes of double-byte characters too).
-struct NoCaseHash {
-  size_t operator()(std::string_view key) const {
-    size_t h = 1469598103934665603ull;
-    for (unsigned char c : key) h = (h ^ FoldByte(c)) * 1099511628211ull;
-    return h;
+uint64_t NoCaseHash(std::string_view key) {
+  uint64_t h = 1469598103934665603ull;
+  for (unsigned char c : key) h = (h ^ FoldByte(c)) * 1099511628211ull;
+  return h;
+}
+
+bool NoCaseEqual(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (FoldByte(a[i]) != FoldByte(b[i])) return false;
   }
-};
-struct NoCaseEqual {
-  bool operator()(std::string_view a, std::string_view b) const {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-      if (FoldByte(a[i]) != FoldByte(b[i])) return false;
-    }
-    return true;
-  }
-};
+  return true;
+}
 
 // The whole entry, or in tag form the text after its first ") ".
 std::string_view DuplicateKey(std::string_view entry, bool tagForm) {
@@ -37,21 +39,65 @@ std::string_view DuplicateKey(std::string_view entry, bool tagForm) {
   return tagEnd == std::string_view::npos ? entry : entry.substr(tagEnd + 2);
 }
 
+// The keys met so far, as the positions of the entries that hold them: an open
+// addressing table sized once for the whole list, so that a million entries
+// cost no allocation each. Positions, not texts, because the pump may run a
+// word lookup that appends to the list and moves its entries; a key is read
+// afresh from the list whenever it is compared.
+class KeySet {
+ public:
+  KeySet(const CResultList& results, bool tagForm)
+      : m_results(results),
+        m_tagForm(tagForm),
+        m_slots(std::bit_ceil(results.GetCount() + results.GetCount() / 2 + 1)) {}
+
+  // Records the key of entry pos; false when an equal key was met before.
+  bool Insert(size_t pos) {
+    const std::string_view key = Key(pos);
+    const uint64_t hash = NoCaseHash(key);
+    const size_t mask = m_slots.size() - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+      Slot& slot = m_slots[i];
+      if (slot.posPlusOne == 0) {
+        slot = {hash, pos + 1};
+        return true;
+      }
+      if (slot.hash == hash && NoCaseEqual(Key(slot.posPlusOne - 1), key)) return false;
+    }
+  }
+
+ private:
+  struct Slot {
+    uint64_t hash = 0;
+    size_t posPlusOne = 0;  // 0: empty
+  };
+
+  std::string_view Key(size_t pos) const { return DuplicateKey(m_results.GetAt(pos), m_tagForm); }
+
+  const CResultList& m_results;
+  bool m_tagForm;
+  std::vector<Slot> m_slots;
+};
+
 }  // namespace
 
-void RemoveRepeatedEntries(CResultList& results, bool tagForm) {
-  // First decide with keys that point into the untouched list, then compact it.
-  std::unordered_set<std::string_view, NoCaseHash, NoCaseEqual> seen;
-  std::vector<bool> keep;
-  keep.reserve(results.GetCount());
-  for (const std::string& entry : results) {
-    keep.push_back(seen.insert(DuplicateKey(entry, tagForm)).second);
+void RemoveRepeatedEntries(CResultList& results, bool tagForm, FrontEnd* ui) {
+  // First decide, leaving the list untouched while events are taken; then
+  // compact it at once. Entries that arrive meanwhile are kept behind.
+  const size_t count = results.GetCount();
+  std::vector<bool> keep(count);
+  {
+    KeySet seen(results, tagForm);
+    EntryPump pump(ui);
+    for (size_t pos = 0; pos < count; ++pos) {
+      keep[pos] = seen.Insert(pos);
+      pump.Step();
+    }
   }
-  seen.clear();
   // The cached length describes the list as it was and is left as it is.
   results.KeepOnly(keep);
 }
 
 void CNarudicDoc::CheckDuplicates() {
-  RemoveRepeatedEntries(m_results, m_tagForm);
+  Rework([this] { RemoveRepeatedEntries(m_results, m_tagForm, &m_app.Ui()); });
 }

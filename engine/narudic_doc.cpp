@@ -6,12 +6,29 @@
 
 CNarudicDoc::CNarudicDoc(CNarudicApp& app) : m_app(app) {}
 
-CNarudicDoc::~CNarudicDoc() = default;
+CNarudicDoc::~CNarudicDoc() {
+  m_app.Ui().ForgetDocument(*this);
+}
 
 void CNarudicDoc::DeleteResults() {
-  m_results.Reset();
-  m_sorted = false;
-  SetModifiedFlag(false);
+  Rework([this] {
+    m_sorted = false;
+    SetModifiedFlag(false);
+    m_results.Reset(&m_app.Ui());
+  });
+}
+
+void CNarudicDoc::Rework(const std::function<void()>& work) {
+  if (m_reworking) {
+    m_app.Complain(kBusyMessage);
+    return;
+  }
+  m_reworking = true;
+  const bool markBusy = m_app.m_busy != 1;
+  if (markBusy) m_app.m_busy = 1;
+  work();
+  if (markBusy) m_app.m_busy = 0;
+  m_reworking = false;
 }
 
 bool CNarudicDoc::CanClose() const {

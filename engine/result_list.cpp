@@ -1,13 +1,13 @@
 #include "engine/result_list.h"
 
-#include <malloc.h>
-
 #include <algorithm>
+
+#include "engine/entry_pump.h"
 
 void CResultList::KeepOnly(const std::vector<bool>& keep) {
   size_t out = 0;
   for (size_t i = 0; i < m_items.size(); ++i) {
-    if (i < keep.size() && keep[i]) {
+    if (i >= keep.size() || keep[i]) {
       if (out != i) m_items[out] = std::move(m_items[i]);
       ++out;
     }
@@ -15,10 +15,21 @@ void CResultList::KeepOnly(const std::vector<bool>& keep) {
   m_items.resize(out);
 }
 
-void CResultList::Reset() {
-  std::vector<std::string>().swap(m_items);
+void CResultList::Assign(std::vector<std::string> items) {
+  m_items = std::move(items);
   m_maxLength = -1;
-  malloc_trim(0);  // a large result list gives its memory back to the system
+}
+
+void CResultList::Reset(FrontEnd* ui) {
+  std::vector<std::string> old = std::exchange(m_items, {});
+  m_maxLength = -1;
+  // From here on only the local list is touched: what a pump runs sees this
+  // list empty and may fill it anew.
+  EntryPump pump(ui);
+  while (!old.empty()) {
+    old.pop_back();
+    pump.Step();
+  }
 }
 
 int CResultList::GetMaxLength() {

@@ -1,7 +1,13 @@
 // Regrouping the results by kind of line: ■ lines, ● lines, example lines, lines
 // with a translation part, all others; each group keeps the order of finding.
 #include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
 
+#include "engine/entry_pump.h"
+#include "engine/narudic_app.h"
 #include "engine/narudic_doc.h"
 #include "engine/result_list.h"
 #include "engine/result_rework.h"
@@ -11,8 +17,9 @@ namespace {
 constexpr std::string_view kSquareMark = "\x81\xa1";  // ■
 constexpr std::string_view kCircleMark = "\x81\x9c";  // ●
 constexpr std::string_view kExampleMark = "* ";
+constexpr int kClassCount = 5;
 
-int EntryClass(std::string_view key, std::string_view entry) {
+uint8_t EntryClass(std::string_view key, std::string_view entry) {
   if (key == kSquareMark) return 0;
   if (key == kCircleMark) return 1;
   if (key == kExampleMark) return 2;
@@ -21,27 +28,41 @@ int EntryClass(std::string_view key, std::string_view entry) {
 
 }  // namespace
 
-void GroupEntries(CResultList& results, bool tagForm) {
-  std::array<std::vector<std::string>, 5> classes;
+void GroupEntries(CResultList& results, bool tagForm, FrontEnd* ui) {
+  // First class every entry, leaving the list untouched while events are
+  // taken; then rebuild it at once, which only moves entries.
+  const size_t count = results.GetCount();
+  std::vector<uint8_t> classes(count);
   std::string key;  // an entry without a tag end keeps the key of the one before
-  for (std::string& entry : results.TakeAll()) {
+  EntryPump pump(ui);
+  for (size_t pos = 0; pos < count; ++pos) {
+    const std::string_view entry = results.GetAt(pos);
     if (tagForm) {
       const size_t tagEnd = entry.find(") ");
-      if (tagEnd != std::string::npos) key = entry.substr(tagEnd + 2, 2);
+      if (tagEnd != std::string_view::npos) key = entry.substr(tagEnd + 2, 2);
     } else {
       key = entry.substr(0, 2);
     }
-    const int kind = EntryClass(key, entry);
-    classes[kind].push_back(std::move(entry));
+    classes[pos] = EntryClass(key, entry);
+    pump.Step();
   }
-  results.Reset();
-  for (std::vector<std::string>& group : classes) {
-    for (std::string& entry : group) results.AddTail(std::move(entry));
-    group.clear();
+  std::vector<std::string> found = results.TakeAll();
+  std::vector<std::string> grouped;
+  grouped.reserve(found.size());
+  for (uint8_t kind = 0; kind < kClassCount; ++kind) {
+    for (size_t pos = 0; pos < count; ++pos) {
+      if (classes[pos] == kind) grouped.push_back(std::move(found[pos]));
+    }
   }
+  // Entries that arrived while the list was being classed (a word lookup
+  // taken by the pump) stay behind the grouped ones.
+  for (size_t pos = count; pos < found.size(); ++pos) grouped.push_back(std::move(found[pos]));
+  results.Assign(std::move(grouped));
 }
 
 void CNarudicDoc::GroupResults() {
-  GroupEntries(m_results, m_tagForm);
-  m_sorted = true;
+  Rework([this] {
+    GroupEntries(m_results, m_tagForm, &m_app.Ui());
+    m_sorted = true;
+  });
 }
