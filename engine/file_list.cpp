@@ -1,6 +1,8 @@
 #include "engine/file_list.h"
 
 #include <algorithm>
+#include <string_view>
+#include <unordered_set>
 
 #include "engine/settings_names.h"
 #include "platform/dir_listing.h"
@@ -49,10 +51,17 @@ void MoveQuickFilesToFront(ProfileFile& settings, std::string_view quickKey,
   // text would list the working directory, which no slot names).
   if (dir.empty()) return;
   const DirListing listing = ListFiles(dir, settings.GetString(section::kQuick, quickKey, "*.*"));
-  for (auto name = listing.names.rbegin(); name != listing.names.rend(); ++name) {
-    const std::string path = dir + *name;
-    const auto found = std::find(files.begin(), files.end(), path);
-    if (found != files.end()) files.erase(found);
-    files.insert(files.begin(), path);
+  std::vector<std::string> arranged;
+  arranged.reserve(listing.names.size() + files.size());
+  for (const std::string& name : listing.names) arranged.push_back(dir + name);
+  // The listed files lead; of the others each keeps its place, except that the
+  // first copy of a listed path gives way to the one in front (a path that
+  // two slots list stays once behind). One pass: a folder of 100,000 files
+  // must not cost a search of the list per file. (arranged has room for
+  // everything, so the views into it stay valid.)
+  std::unordered_set<std::string_view> toDrop(arranged.begin(), arranged.end());
+  for (std::string& path : files) {
+    if (toDrop.erase(path) == 0) arranged.push_back(std::move(path));
   }
+  files = std::move(arranged);
 }
