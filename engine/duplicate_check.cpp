@@ -1,4 +1,5 @@
 // Removing repeated result entries, keeping the first of each key.
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <string_view>
@@ -51,10 +52,16 @@ class KeySet {
         m_tagForm(tagForm),
         m_slots(std::bit_ceil(results.GetCount() + results.GetCount() / 2 + 1)) {}
 
-  // Records the key of entry pos; false when an equal key was met before.
-  bool Insert(size_t pos) {
+  uint64_t HashOf(size_t pos) const { return NoCaseHash(Key(pos)); }
+  // Asks the memory for the slot a hash begins at: a table of millions of
+  // entries lives outside every cache, and fetching a batch of slots at once
+  // is what makes the check fast.
+  void Prefetch(uint64_t hash) const { __builtin_prefetch(&m_slots[hash & (m_slots.size() - 1)]); }
+
+  // Records the key of entry pos, whose hash this is; false when an equal key
+  // was met before.
+  bool Insert(size_t pos, uint64_t hash) {
     const std::string_view key = Key(pos);
-    const uint64_t hash = NoCaseHash(key);
     const size_t mask = m_slots.size() - 1;
     for (size_t i = hash & mask;; i = (i + 1) & mask) {
       Slot& slot = m_slots[i];
@@ -83,19 +90,28 @@ class KeySet {
 
 void RemoveRepeatedEntries(CResultList& results, bool tagForm, FrontEnd* ui) {
   // First decide, leaving the list untouched while events are taken; then
-  // compact it at once. Entries that arrive meanwhile are kept behind.
+  // change it at once. Entries that arrive meanwhile are kept behind.
+  constexpr size_t kBatch = 16;
   const size_t count = results.GetCount();
   std::vector<bool> keep(count);
   {
     KeySet seen(results, tagForm);
     EntryPump pump(ui);
-    for (size_t pos = 0; pos < count; ++pos) {
-      keep[pos] = seen.Insert(pos);
-      pump.Step();
+    uint64_t hashes[kBatch];
+    for (size_t first = 0; first < count; first += kBatch) {
+      const size_t n = std::min(kBatch, count - first);
+      for (size_t i = 0; i < n; ++i) {
+        hashes[i] = seen.HashOf(first + i);
+        seen.Prefetch(hashes[i]);
+      }
+      for (size_t i = 0; i < n; ++i) {
+        keep[first + i] = seen.Insert(first + i, hashes[i]);
+        pump.Step();
+      }
     }
   }
   // The cached length describes the list as it was and is left as it is.
-  results.KeepOnly(keep);
+  results.KeepOnly(keep, ui);
 }
 
 void CNarudicDoc::CheckDuplicates() {

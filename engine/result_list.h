@@ -24,8 +24,9 @@ class CResultList {
   // Replaces the entries by items and forgets the cached length.
   void Assign(std::vector<std::string> items);
   // Keeps the entries whose flag is true, in their order, and every entry
-  // beyond the flags (the duplicate check; those came while it ran).
-  void KeepOnly(const std::vector<bool>& keep);
+  // beyond the flags (the duplicate check; those came while it ran). The list
+  // changes at once; the entries let go are freed as Reset frees them.
+  void KeepOnly(const std::vector<bool>& keep, FrontEnd* ui = nullptr);
 
   // Removes every entry and forgets the cached length. The list is empty at
   // once; with a front end, the entries are then freed in pieces with its pump

@@ -1,9 +1,12 @@
 // Regrouping the results by kind of line: ■ lines, ● lines, example lines, lines
 // with a translation part, all others; each group keeps the order of finding.
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/entry_pump.h"
@@ -46,17 +49,19 @@ void GroupEntries(CResultList& results, bool tagForm, FrontEnd* ui) {
     classes[pos] = EntryClass(key, entry);
     pump.Step();
   }
+  // One pass that moves each entry straight to its place: the classes lie
+  // back to back, each from its start on.
+  std::array<size_t, kClassCount> next{};
+  for (uint8_t kind : classes) ++next[kind];
+  size_t start = 0;
+  for (size_t& place : next) start += std::exchange(place, start);
   std::vector<std::string> found = results.TakeAll();
-  std::vector<std::string> grouped;
-  grouped.reserve(found.size());
-  for (uint8_t kind = 0; kind < kClassCount; ++kind) {
-    for (size_t pos = 0; pos < count; ++pos) {
-      if (classes[pos] == kind) grouped.push_back(std::move(found[pos]));
-    }
-  }
+  std::vector<std::string> grouped(found.size());
+  for (size_t pos = 0; pos < count; ++pos) grouped[next[classes[pos]]++] = std::move(found[pos]);
   // Entries that arrived while the list was being classed (a word lookup
   // taken by the pump) stay behind the grouped ones.
-  for (size_t pos = count; pos < found.size(); ++pos) grouped.push_back(std::move(found[pos]));
+  std::move(found.begin() + static_cast<std::ptrdiff_t>(count), found.end(),
+            grouped.begin() + static_cast<std::ptrdiff_t>(count));
   results.Assign(std::move(grouped));
 }
 

@@ -65,20 +65,29 @@ TEST_F(ReworkPumpTest, PumpsSeeTheWholeListAndTheResultIsTheSame) {
       doc.Results().Reset();
       Fill(entries);
       doc.m_tagForm = tagForm;
-      ui.pumps = 0;
-      int untouched = 0;
+      const std::vector<std::string> expected = Reworked(rework, entries, tagForm);
+      EXPECT_NE(expected, entries);  // the fixture gives the reworking something to do
+      int before = 0;
+      int after = 0;
       ui.onPump = [&] {
-        // A paint taken here draws the list as it was until the work is decided.
-        if (Entries() == entries) ++untouched;
+        // A paint taken here draws the list as it was until the work is
+        // decided, then as it is after it (while what was let go is freed):
+        // never a list half reworked.
+        const std::vector<std::string> now = Entries();
+        if (now == entries) {
+          ++before;
+        } else {
+          EXPECT_EQ(now, expected);
+          ++after;
+        }
         EXPECT_EQ(app.m_busy, 1);  // the document cannot close under the work
       };
       rework.onDocument(doc);
       ui.onPump = nullptr;
-      EXPECT_GE(ui.pumps, 9);
-      EXPECT_EQ(untouched, ui.pumps);
+      EXPECT_GE(before, 9);
+      // What the duplicate check lets go is freed while events are taken.
+      if (std::string(rework.name) == "duplicate check") EXPECT_GE(after, 9);
       EXPECT_EQ(app.m_busy, 0);
-      const std::vector<std::string> expected = Reworked(rework, entries, tagForm);
-      EXPECT_NE(expected, entries);  // the fixture gives the reworking something to do
       EXPECT_EQ(Entries(), expected);
     }
   }
