@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -20,16 +21,16 @@ namespace {
 std::optional<TextEncoding> SniffFileEncoding(std::string_view cp932Path) {
   const int fd = OpenRegularFileForReading(cp932Path);
   if (fd < 0) return std::nullopt;
-  std::string block(kSniffBlockBytes, '\0');
+  // Not cleared first: a folder of 100,000 small files is looked at once each.
+  const auto block = std::make_unique_for_overwrite<char[]>(kSniffBlockBytes);
   size_t got = 0;
-  while (got < block.size()) {
-    const ssize_t n = pread(fd, block.data() + got, block.size() - got, static_cast<off_t>(got));
+  while (got < kSniffBlockBytes) {
+    const ssize_t n = pread(fd, block.get() + got, kSniffBlockBytes - got, static_cast<off_t>(got));
     if (n <= 0) break;
     got += static_cast<size_t>(n);
   }
   close(fd);
-  block.resize(got);
-  return SniffTextEncoding(block);
+  return SniffTextEncoding(std::string_view(block.get(), got));
 }
 
 // A path as a shell takes it: as it stands when it holds nothing a shell
