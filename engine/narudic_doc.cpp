@@ -23,12 +23,18 @@ void CNarudicDoc::Rework(const std::function<void()>& work) {
     m_app.Complain(kBusyMessage);
     return;
   }
+  // Undone also when the work throws (out of memory for a list of millions).
+  struct Scope {
+    CNarudicDoc& doc;
+    bool markBusy;
+    ~Scope() {
+      if (markBusy) doc.m_app.m_busy = 0;
+      doc.m_reworking = false;
+    }
+  } scope{*this, m_app.m_busy != 1};
   m_reworking = true;
-  const bool markBusy = m_app.m_busy != 1;
-  if (markBusy) m_app.m_busy = 1;
+  if (scope.markBusy) m_app.m_busy = 1;
   work();
-  if (markBusy) m_app.m_busy = 0;
-  m_reworking = false;
 }
 
 bool CNarudicDoc::CanClose() const {
