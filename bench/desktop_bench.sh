@@ -11,6 +11,7 @@
 # and the longest gap in event processing (a timer pings every 2 ms).
 # DESKTOP_BENCH_BEFORE=PATH names a desktop-event-gaps built from an earlier
 # commit: it then runs in every repetition too, for a before-and-after.
+# DESKTOP_BENCH_QUICK=0 leaves the quick-mode case out.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -135,5 +136,7 @@ summarize() {
 
 # The command line and the desktop program search the same file the same way.
 run_case "1,000,000 entries, one file" "$big" BIG.DIC 0 normal
-run_case "quick mode, 100,000 files" "$many" '*.DIC' 1 quick
+if [ "${DESKTOP_BENCH_QUICK:-1}" != 0 ]; then
+  run_case "quick mode, 100,000 files" "$many" '*.DIC' 1 quick
+fi
 echo "(wall_ms and longest_gap: medians and the longest over $reps runs of each search)"
