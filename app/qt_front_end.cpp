@@ -5,12 +5,16 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QSpacerItem>
+#include <QStatusBar>
 #include <algorithm>
 #include <vector>
+
+#include "engine/document.h"
 
 namespace {
 
@@ -106,6 +110,41 @@ void QtFrontEnd::PumpOneMessage() {
   QCoreApplication::processEvents(QEventLoop::AllEvents);
   --m_pumping;
   m_sincePump.start();
+}
+
+void QtFrontEnd::RequestViewUpdate(CDocument& doc) {
+  if (std::find(m_staleDocuments.begin(), m_staleDocuments.end(), &doc) == m_staleDocuments.end()) {
+    m_staleDocuments.push_back(&doc);
+  }
+  if (m_updatePosted) return;
+  m_updatePosted = true;
+  QMetaObject::invokeMethod(this, &QtFrontEnd::UpdateStaleViews, Qt::QueuedConnection);
+}
+
+void QtFrontEnd::ForgetDocument(CDocument& doc) {
+  m_staleDocuments.erase(std::remove(m_staleDocuments.begin(), m_staleDocuments.end(), &doc),
+                         m_staleDocuments.end());
+}
+
+void QtFrontEnd::UpdateStaleViews() {
+  m_updatePosted = false;
+  // Taken one by one, so that a document that goes away meanwhile is not visited.
+  while (!m_staleDocuments.empty()) {
+    CDocument* doc = m_staleDocuments.front();
+    m_staleDocuments.erase(m_staleDocuments.begin());
+    doc->UpdateAllViews();
+  }
+}
+
+void QtFrontEnd::ShowStatusText(std::string_view text) {
+  const QString message = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    auto* frame = qobject_cast<QMainWindow*>(widget);
+    if (frame != nullptr && frame->isVisible()) {
+      frame->statusBar()->showMessage(message);
+      return;
+    }
+  }
 }
 
 void QtFrontEnd::MarkAccelerator(QAction* action) {

@@ -1,9 +1,11 @@
-// The engine's front end in the desktop program: beeps, message boxes, and the
-// message pump that keeps the windows alive while a search scans.
+// The engine's front end in the desktop program: beeps, message boxes, the
+// message pump that keeps the windows alive while a search scans, view updates
+// gathered into one per turn of the event loop, and status-bar notices.
 #pragma once
 
 #include <QElapsedTimer>
 #include <QObject>
+#include <vector>
 
 #include "engine/front_end.h"
 
@@ -22,6 +24,14 @@ class QtFrontEnd : public QObject, public FrontEnd {
   // Processes the pending events, but at most about once every 10 ms: between
   // two of those a call costs one clock reading, so a scan keeps its speed.
   void PumpOneMessage() override;
+  // Marks the document's views stale; the first request of a turn posts one
+  // update of every stale document, made when the event loop (or the pump)
+  // next takes its events. Everything found until then appears at once.
+  void RequestViewUpdate(CDocument& doc) override;
+  void ForgetDocument(CDocument& doc) override;
+  // Shows the text in the main window's status bar until another message
+  // replaces it.
+  void ShowStatusText(std::string_view text) override;
 
   // Marks an action as part of the frame's accelerator table, whose keys have
   // no effect while a scan takes its messages.
@@ -31,6 +41,10 @@ class QtFrontEnd : public QObject, public FrontEnd {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void UpdateStaleViews();
+
   QElapsedTimer m_sincePump;
   int m_pumping = 0;
+  std::vector<CDocument*> m_staleDocuments;
+  bool m_updatePosted = false;
 };

@@ -1,10 +1,61 @@
 #include "engine/document_sink.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <memory>
+#include <optional>
+#include <string>
 
 #include "engine/narudic_app.h"
 #include "engine/narudic_doc.h"
 #include "index/index_search.h"
+#include "platform/cp932.h"
+#include "platform/encoding_sniff.h"
+#include "platform/text_file.h"
+
+namespace {
+
+// The encoding the start of a dictionary file reads as; nothing when it
+// cannot be read.
+std::optional<TextEncoding> SniffFileEncoding(std::string_view cp932Path) {
+  const int fd = OpenRegularFileForReading(cp932Path);
+  if (fd < 0) return std::nullopt;
+  // Not cleared first: a folder of 100,000 small files is looked at once each.
+  const auto block = std::make_unique_for_overwrite<char[]>(kSniffBlockBytes);
+  size_t got = 0;
+  while (got < kSniffBlockBytes) {
+    const ssize_t n = pread(fd, block.get() + got, kSniffBlockBytes - got, static_cast<off_t>(got));
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  close(fd);
+  return SniffTextEncoding(std::string_view(block.get(), got));
+}
+
+// A path as a shell takes it: as it stands when it holds nothing a shell
+// reads otherwise, else in single quotes.
+std::string ShellWord(const std::string& text) {
+  const bool plain = !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+           std::string_view("/._-+,:@%").find(c) != std::string_view::npos ||
+           static_cast<unsigned char>(c) >= 0x80;
+  });
+  if (plain) return text;
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+}  // namespace
+
+std::string ForeignEncodingNotice(std::string_view cp932Path, TextEncoding encoding) {
+  const std::string path = Cp932ToUtf8(cp932Path);
+  return path + " は " + std::string(TextEncodingName(encoding)) +
+         " のテキストで、このままでは正しく検索できません。変換するには: "
+         "wordprobe-import --out 変換後のファイル " +
+         ShellWord(path);
+}
 
 DocumentSink::DocumentSink(CNarudicDoc& doc, Kind kind, int hitsPerRefresh)
     : m_doc(doc), m_kind(kind), m_hitsPerRefresh(std::max(1, hitsPerRefresh)) {}
@@ -14,16 +65,19 @@ bool DocumentSink::Entry(const FoundLine& line) {
   results.AddTail(MakeEntry(line));
   if (m_kind == Kind::kIndex) return true;
   m_doc.SetModifiedFlag(true);
-  // The refresh counts hits over the whole search, not per file.
+  // The refresh counts hits over the whole search, not per file. The front end
+  // may gather the update into the next turn of its event loop, which this
+  // pump can be.
   if (results.GetCount() % static_cast<size_t>(m_hitsPerRefresh) != 0) return true;
+  UpdateViews();
   m_doc.App().Ui().PumpOneMessage();
-  m_doc.UpdateAllViews();
   return !Stopped();
 }
 
 void DocumentSink::FileBegins(std::string_view path) {
+  CheckEncoding(path);
   if (m_kind == Kind::kIndex) {
-    m_doc.UpdateAllViews();
+    UpdateViews();
   } else {
     m_doc.SetTitle(ScanTitle(m_doc.m_savedTitle, path));
   }
@@ -51,12 +105,25 @@ void DocumentSink::IndexSearchBegins() {
 }
 
 bool DocumentSink::FileDone() {
-  m_doc.UpdateAllViews();
+  UpdateViews();
   return m_doc.App().m_stop != 1;
 }
 
 bool DocumentSink::Stopped() {
   if (m_doc.App().m_stop != 1) return false;
-  m_doc.UpdateAllViews();
+  UpdateViews();
   return true;
+}
+
+void DocumentSink::UpdateViews() {
+  m_doc.App().Ui().RequestViewUpdate(m_doc);
+}
+
+void DocumentSink::CheckEncoding(std::string_view path) {
+  CNarudicApp& app = m_doc.App();
+  if (!app.m_encodingChecked.emplace(path).second) return;
+  const std::optional<TextEncoding> encoding = SniffFileEncoding(path);
+  if (encoding && *encoding != TextEncoding::kCp932) {
+    app.Ui().ShowStatusText(ForeignEncodingNotice(path, *encoding));
+  }
 }

@@ -4,10 +4,16 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "engine/dictionary_search.h"
+#include "platform/encoding_sniff.h"
 
 class CNarudicDoc;
+
+// The status-bar notice for a dictionary file that is not code page 932 text
+// (UTF-8): it names the file, what it reads as and the command that converts it.
+std::string ForeignEncodingNotice(std::string_view cp932Path, TextEncoding encoding);
 
 class DocumentSink : public SearchSink {
  public:
@@ -27,6 +33,12 @@ class DocumentSink : public SearchSink {
  private:
   // Whether Stop was pressed; the views then show everything found so far.
   bool Stopped();
+  // Asks the front end to bring the views up to date.
+  void UpdateViews();
+  // A file in another encoding gives garbage and no hits: the first time a
+  // file begins in this run of the program its first block is looked at, and
+  // the status bar says so. The search goes on either way.
+  void CheckEncoding(std::string_view path);
 
   CNarudicDoc& m_doc;
   Kind m_kind;

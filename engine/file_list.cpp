@@ -1,6 +1,9 @@
 #include "engine/file_list.h"
 
 #include <algorithm>
+#include <numeric>
+#include <optional>
+#include <string_view>
 
 #include "engine/settings_names.h"
 #include "platform/dir_listing.h"
@@ -49,10 +52,39 @@ void MoveQuickFilesToFront(ProfileFile& settings, std::string_view quickKey,
   // text would list the working directory, which no slot names).
   if (dir.empty()) return;
   const DirListing listing = ListFiles(dir, settings.GetString(section::kQuick, quickKey, "*.*"));
-  for (auto name = listing.names.rbegin(); name != listing.names.rend(); ++name) {
-    const std::string path = dir + *name;
-    const auto found = std::find(files.begin(), files.end(), path);
-    if (found != files.end()) files.erase(found);
-    files.insert(files.begin(), path);
+  const std::vector<std::string>& names = listing.names;
+  // The listed files lead; of the others each keeps its place, except that the
+  // first copy of a listed path moves to the front (a path that two slots list
+  // stays once behind). One pass, and a listed path already in the list moves
+  // there as it is: a folder of 100,000 files must cost neither a search of
+  // the list per file nor a new text per file. The listed names are looked up
+  // in an index sorted by name.
+  std::vector<size_t> byName(names.size());
+  std::iota(byName.begin(), byName.end(), size_t{0});
+  std::sort(byName.begin(), byName.end(),
+            [&names](size_t a, size_t b) { return names[a] < names[b]; });
+  const auto listedAt = [&](std::string_view name) -> std::optional<size_t> {
+    const auto at =
+        std::lower_bound(byName.begin(), byName.end(), name,
+                         [&names](size_t i, std::string_view n) { return names[i] < n; });
+    if (at == byName.end() || names[*at] != name) return std::nullopt;
+    return *at;
+  };
+  std::vector<std::string> arranged(names.size());
+  std::vector<bool> taken(names.size());
+  for (std::string& path : files) {
+    if (path.size() > dir.size() && path.starts_with(dir)) {
+      const std::optional<size_t> at = listedAt(std::string_view(path).substr(dir.size()));
+      if (at && !taken[*at]) {
+        taken[*at] = true;
+        arranged[*at] = std::move(path);
+        continue;
+      }
+    }
+    arranged.push_back(std::move(path));
   }
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (!taken[i]) arranged[i] = dir + names[i];
+  }
+  files = std::move(arranged);
 }

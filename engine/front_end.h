@@ -5,6 +5,8 @@
 
 #include <string_view>
 
+#include "engine/document.h"
+
 enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel };
 enum class MsgAnswer { Ok, Cancel, Yes, No };
 
@@ -19,4 +21,16 @@ class FrontEnd {
   // Takes pending user-interface events and returns at once either way. Long work
   // calls it often; the front end keeps it cheap.
   virtual void PumpOneMessage() = 0;
+
+  // Long work changed the document: its views are to show it soon. A front end
+  // may gather the requests of one turn of its event loop into one update, so
+  // that a search finding thousands of lines a second does not redraw for each
+  // few of them. Without a loop to gather in, the views update at once.
+  virtual void RequestViewUpdate(CDocument& doc) { doc.UpdateAllViews(); }
+  // The document goes away: an update still gathered for it is dropped.
+  virtual void ForgetDocument(CDocument& /*doc*/) {}
+  // A notice that needs no answer and must not stop the work (UTF-8), shown
+  // where it disturbs least: the desktop program's status bar. A front end
+  // without one lets it pass.
+  virtual void ShowStatusText(std::string_view /*text*/) {}
 };

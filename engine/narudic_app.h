@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/front_end.h"
@@ -57,6 +58,9 @@ class CNarudicApp {
 
   int16_t m_busy = 0;  // 1 while a search runs
   int16_t m_stop = 0;  // set by the Stop command
+  // Dictionary files whose encoding was looked at in this run of the program,
+  // so that each is looked at, and reported, once.
+  std::unordered_set<std::string> m_encodingChecked;
 
  private:
   ProfileFile& m_profile;

@@ -6,12 +6,35 @@
 
 CNarudicDoc::CNarudicDoc(CNarudicApp& app) : m_app(app) {}
 
-CNarudicDoc::~CNarudicDoc() = default;
+CNarudicDoc::~CNarudicDoc() {
+  m_app.Ui().ForgetDocument(*this);
+}
 
 void CNarudicDoc::DeleteResults() {
-  m_results.Reset();
-  m_sorted = false;
-  SetModifiedFlag(false);
+  Rework([this] {
+    m_sorted = false;
+    SetModifiedFlag(false);
+    m_results.Reset(&m_app.Ui());
+  });
+}
+
+void CNarudicDoc::Rework(const std::function<void()>& work) {
+  if (m_reworking) {
+    m_app.Complain(kBusyMessage);
+    return;
+  }
+  // Undone also when the work throws (out of memory for a list of millions).
+  struct Scope {
+    CNarudicDoc& doc;
+    bool markBusy;
+    ~Scope() {
+      if (markBusy) doc.m_app.m_busy = 0;
+      doc.m_reworking = false;
+    }
+  } scope{*this, m_app.m_busy != 1};
+  m_reworking = true;
+  if (scope.markBusy) m_app.m_busy = 1;
+  work();
 }
 
 bool CNarudicDoc::CanClose() const {

@@ -3,6 +3,7 @@
 // rework the result list.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,6 +17,10 @@
 class CNarudicApp;
 class ProfileFile;
 struct IndexVariant;
+
+// What a search, or a reworking of the results, refuses while another runs.
+inline constexpr std::string_view kBusyMessage =
+    "現在別のタスクを実行中です。もうしばらくお待ちください。";
 
 class CNarudicDoc : public CDocument {
  public:
@@ -69,8 +74,15 @@ class CNarudicDoc : public CDocument {
 
  private:
   void FinishSearch();
+  // Runs work that changes the result list and takes events on its way: the
+  // application counts as busy meanwhile (so the document cannot close under
+  // it, nor a search or a delete start), and a second such work that one of
+  // those events asks for (the sort from the menu during the duplicate check)
+  // is refused, since it would change the list under the first.
+  void Rework(const std::function<void()>& work);
 
   CNarudicApp& m_app;
   std::unique_ptr<ProfileFile> m_indexSettings;  // the index settings file last read
   CResultList m_results;
+  bool m_reworking = false;
 };

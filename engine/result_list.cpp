@@ -1,24 +1,48 @@
 #include "engine/result_list.h"
 
-#include <malloc.h>
-
 #include <algorithm>
 
-void CResultList::KeepOnly(const std::vector<bool>& keep) {
-  size_t out = 0;
-  for (size_t i = 0; i < m_items.size(); ++i) {
-    if (i < keep.size() && keep[i]) {
-      if (out != i) m_items[out] = std::move(m_items[i]);
-      ++out;
-    }
+#include "engine/entry_pump.h"
+
+namespace {
+
+// Frees the entries from the last on, with the front end's pump every so many.
+void FreeInPieces(std::vector<std::string>& entries, FrontEnd* ui) {
+  EntryPump pump(ui);
+  while (!entries.empty()) {
+    entries.pop_back();
+    pump.Step();
   }
-  m_items.resize(out);
 }
 
-void CResultList::Reset() {
-  std::vector<std::string>().swap(m_items);
+}  // namespace
+
+void CResultList::KeepOnly(const std::vector<bool>& keep, FrontEnd* ui) {
+  const auto kept = [&keep](size_t i) { return i >= keep.size() || keep[i]; };
+  size_t count = 0;
+  for (size_t i = 0; i < m_items.size(); ++i) count += kept(i) ? 1 : 0;
+  // Moving the kept entries into a list of their own frees nothing on the way;
+  // the others are freed afterwards, while events are taken.
+  std::vector<std::string> keptItems;
+  keptItems.reserve(count);
+  for (size_t i = 0; i < m_items.size(); ++i) {
+    if (kept(i)) keptItems.push_back(std::move(m_items[i]));
+  }
+  std::vector<std::string> old = std::exchange(m_items, std::move(keptItems));
+  FreeInPieces(old, ui);
+}
+
+void CResultList::Assign(std::vector<std::string> items) {
+  m_items = std::move(items);
   m_maxLength = -1;
-  malloc_trim(0);  // a large result list gives its memory back to the system
+}
+
+void CResultList::Reset(FrontEnd* ui) {
+  std::vector<std::string> old = std::exchange(m_items, {});
+  m_maxLength = -1;
+  // From here on only the local list is touched: what a pump runs sees this
+  // list empty and may fill it anew.
+  FreeInPieces(old, ui);
 }
 
 int CResultList::GetMaxLength() {

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+class FrontEnd;
+
 class CResultList {
  public:
   void AddTail(std::string text) { m_items.push_back(std::move(text)); }
@@ -19,12 +21,19 @@ class CResultList {
 
   // Moves every entry out, leaving the list empty (the sort rebuilds it this way).
   std::vector<std::string> TakeAll() { return std::exchange(m_items, {}); }
-  // Keeps the entries whose flag is true, in their order (the duplicate check).
-  void KeepOnly(const std::vector<bool>& keep);
+  // Replaces the entries by items and forgets the cached length.
+  void Assign(std::vector<std::string> items);
+  // Keeps the entries whose flag is true, in their order, and every entry
+  // beyond the flags (the duplicate check; those came while it ran). The list
+  // changes at once; the entries let go are freed as Reset frees them.
+  void KeepOnly(const std::vector<bool>& keep, FrontEnd* ui = nullptr);
 
-  // Removes every entry, forgets the cached length and hands the freed memory
-  // back to the system.
-  void Reset();
+  // Removes every entry and forgets the cached length. The list is empty at
+  // once; with a front end, the entries are then freed in pieces with its pump
+  // in between, so that a list of millions does not freeze the windows. The
+  // freed memory stays with the process for the next search (trimming the heap
+  // would cost the user a pause of its own).
+  void Reset(FrontEnd* ui = nullptr);
   // The cached length of the longest entry in bytes, computed when not known yet.
   int GetMaxLength();
   // Raises the cached length to every entry's; -1 for an empty list after Reset.

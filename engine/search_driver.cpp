@@ -28,7 +28,7 @@ bool CNarudicDoc::ExpandKeywords() {
 
 void CNarudicDoc::RunSearch() {
   if (m_app.m_busy == 1) {
-    m_app.Complain("現在別のタスクを実行中です。もうしばらくお待ちください。");
+    m_app.Complain(kBusyMessage);
     return;
   }
   // The one read of the request: nothing of it is read again during the search.
@@ -46,7 +46,8 @@ void CNarudicDoc::RunSearch() {
   m_savedTitle = GetTitle();
   m_app.m_stop = 0;
   m_app.m_busy = 1;
-  m_results.Reset();
+  // A list of millions from the last search is freed while events are taken.
+  m_results.Reset(&m_app.Ui());
   m_sorted = false;
   SetModifiedFlag(false);
   UpdateAllViews();

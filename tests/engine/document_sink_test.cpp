@@ -89,4 +89,52 @@ TEST_F(DocumentSinkTest, ProblemsBecomeTheProgramsMessages) {
   EXPECT_EQ(ui.captions, (std::vector<std::string>{"WordProbe", "WordProbe"}));
 }
 
+TEST_F(DocumentSinkTest, AFileInAnotherEncodingIsNamedOnceARun) {
+  // 辞書 in UTF-8 (E8 BE 9E E6 9B B8), in EUC-JP (BC AD BD F1) and in code page 932.
+  const std::string utf8 = dir.Write("utf8.dic", "\xe8\xbe\x9e\xe6\x9b\xb8 : dictionary\r\n");
+  const std::string eucJp = dir.Write("euc jp.dic", "\xbc\xad\xbd\xf1 : dictionary\r\n");
+  const std::string cp932 = dir.Write("cp932.dic", "\x8e\xab\x8f\x91 : dictionary\r\n");
+  const std::string ascii = dir.Write("ascii.dic", "dictionary\r\n");
+  struct Case {
+    std::string path;
+    std::vector<std::string> notices;
+  };
+  const Case cases[] = {
+      {utf8, {ForeignEncodingNotice(utf8, TextEncoding::kUtf8)}},
+      {eucJp, {ForeignEncodingNotice(eucJp, TextEncoding::kEucJp)}},
+      {cp932, {}},
+      {ascii, {}},
+      {dir.Path() + "missing.dic", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    ui.statusTexts.clear();
+    // A second search over the same file says nothing more.
+    DocumentSink(doc, DocumentSink::Kind::kScan).FileBegins(c.path);
+    DocumentSink(doc, DocumentSink::Kind::kScan).FileBegins(c.path);
+    EXPECT_EQ(ui.statusTexts, c.notices);
+  }
+  // An index search names the files its hits come from alike.
+  ui.statusTexts.clear();
+  const std::string indexed = dir.Write("indexed.dic", "\xe8\xbe\x9e\xe6\x9b\xb8\r\n");
+  DocumentSink(doc, DocumentSink::Kind::kIndex).FileBegins(indexed);
+  EXPECT_EQ(ui.statusTexts,
+            std::vector<std::string>{ForeignEncodingNotice(indexed, TextEncoding::kUtf8)});
+  // The search goes on: the file's lines still become entries.
+  DocumentSink sink(doc, DocumentSink::Kind::kScan);
+  EXPECT_TRUE(sink.Entry(FoundLine{utf8, 1, "x", true}));
+  EXPECT_EQ(doc.Results().GetCount(), 1u);
+}
+
+TEST_F(DocumentSinkTest, TheNoticeNamesTheFileAndTheCommandThatConvertsIt) {
+  EXPECT_EQ(ForeignEncodingNotice("/d/utf8.dic", TextEncoding::kUtf8),
+            "/d/utf8.dic は UTF-8 のテキストで、このままでは正しく検索できません。"
+            "変換するには: wordprobe-import --out 変換後のファイル /d/utf8.dic");
+  // A path a shell would split or expand is quoted in the command.
+  const std::string notice = ForeignEncodingNotice("/d/my dic's.txt", TextEncoding::kEucJp);
+  EXPECT_TRUE(notice.starts_with("/d/my dic's.txt は EUC-JP "));
+  EXPECT_EQ(notice.substr(notice.rfind("ファイル ") + std::string("ファイル ").size()),
+            "'/d/my dic'\\''s.txt'");
+}
+
 }  // namespace

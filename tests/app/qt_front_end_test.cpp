@@ -1,0 +1,88 @@
+// The desktop front end gathers the view updates that long work asks for into
+// one per turn of the event loop, and shows notices in the status bar.
+#include <QMainWindow>
+#include <QStatusBar>
+#include <QTest>
+#include <memory>
+
+#include "app/qt_front_end.h"
+#include "engine/document.h"
+
+namespace {
+
+class CountingView : public CView {
+ public:
+  void OnUpdate(CDocument& /*doc*/) override { ++updates; }
+  int updates = 0;
+};
+
+// A document with one counting view.
+struct ViewedDocument {
+  ViewedDocument() { doc.AddView(&view); }
+  CDocument doc;
+  CountingView view;
+};
+
+}  // namespace
+
+class QtFrontEndTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void requestsOfOneTurnGiveOneUpdate();
+  void thePumpTakesTheGatheredUpdate();
+  void aDocumentThatWentAwayIsNotUpdated();
+  void noticesGoToTheStatusBar();
+};
+
+void QtFrontEndTest::requestsOfOneTurnGiveOneUpdate() {
+  QtFrontEnd frontEnd;
+  ViewedDocument first;
+  ViewedDocument second;
+  for (int i = 0; i < 1000; ++i) frontEnd.RequestViewUpdate(first.doc);
+  frontEnd.RequestViewUpdate(second.doc);
+  QCOMPARE(first.view.updates, 0);  // nothing is drawn inside the work itself
+  QCoreApplication::processEvents();
+  QCOMPARE(first.view.updates, 1);
+  QCOMPARE(second.view.updates, 1);
+  // The next turn updates only what was asked for again.
+  frontEnd.RequestViewUpdate(second.doc);
+  QCoreApplication::processEvents();
+  QCOMPARE(first.view.updates, 1);
+  QCOMPARE(second.view.updates, 2);
+  QCoreApplication::processEvents();
+  QCOMPARE(second.view.updates, 2);
+}
+
+void QtFrontEndTest::thePumpTakesTheGatheredUpdate() {
+  QtFrontEnd frontEnd;
+  ViewedDocument viewed;
+  frontEnd.RequestViewUpdate(viewed.doc);
+  frontEnd.PumpOneMessage();  // the first pump takes the events
+  QCOMPARE(viewed.view.updates, 1);
+}
+
+void QtFrontEndTest::aDocumentThatWentAwayIsNotUpdated() {
+  QtFrontEnd frontEnd;
+  ViewedDocument kept;
+  auto gone = std::make_unique<ViewedDocument>();
+  frontEnd.RequestViewUpdate(gone->doc);
+  frontEnd.RequestViewUpdate(kept.doc);
+  frontEnd.ForgetDocument(gone->doc);
+  gone.reset();  // a visit now would touch freed memory (the sanitizer build sees it)
+  QCoreApplication::processEvents();
+  QCOMPARE(kept.view.updates, 1);
+}
+
+void QtFrontEndTest::noticesGoToTheStatusBar() {
+  QtFrontEnd frontEnd;
+  frontEnd.ShowStatusText("no window yet: nothing happens");
+  QMainWindow frame;
+  frame.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&frame));
+  frontEnd.ShowStatusText("/d/utf8.dic は UTF-8 のテキスト");
+  QCOMPARE(frame.statusBar()->currentMessage(), QStringLiteral("/d/utf8.dic は UTF-8 のテキスト"));
+}
+
+QTEST_MAIN(QtFrontEndTest)
+#include "qt_front_end_test.moc"
