@@ -35,6 +35,7 @@
 #include <variant>
 
 #include "engine/byte_search.h"
+#include "engine/file_handle.h"
 #include "engine/multi_search.h"
 #include "platform/text_file.h"
 #include "rules/char_class.h"
@@ -68,20 +69,6 @@ bool CanOccur(const std::string& word) {
   return !word.empty() && word.size() <= kPieceBytes &&
          word.find_first_of(std::string_view("\n\0\x1a", 3)) == std::string::npos;
 }
-
-class FileHandle {
- public:
-  explicit FileHandle(int fd) : m_fd(fd) {}
-  ~FileHandle() {
-    if (m_fd >= 0) close(m_fd);
-  }
-  FileHandle(const FileHandle&) = delete;
-  FileHandle& operator=(const FileHandle&) = delete;
-  int Get() const { return m_fd; }
-
- private:
-  int m_fd;
-};
 
 // The stretch of the file held in memory, addressed by absolute offsets in the
 // file as stored. It ends at the first 0x1A, which the fresh bytes of every
