@@ -117,7 +117,8 @@ class DictionarySearch {
     const ScanParams params = MakeScanParams(group);
     ParallelScanOptions options;
     options.threads = m_request.threads;
-    return ScanFilesInOrder(m_files, params, m_sink, [this] { return m_sink.FileDone(); }, options);
+    return ScanFilesInOrder(
+        m_files, params, m_sink, [this] { return m_sink.FileDone(); }, options);
   }
 
   ScanParams MakeScanParams(int group) const {

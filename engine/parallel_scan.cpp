@@ -74,9 +74,9 @@ struct ListedFile {
   // The first chunk known to end the file; chunks after it are not scanned.
   std::atomic<uint64_t> endedAt{kToTheEnd};
   // The calling thread's own:
-  bool begun = false;   // its turn came (FileBegins when it opened)
-  bool over = false;    // a delivered chunk ended it
-  uint64_t pieces = 0;  // pieces of the chunks delivered
+  bool begun = false;                         // its turn came (FileBegins when it opened)
+  bool over = false;                          // a delivered chunk ended it
+  uint64_t pieces = 0;                        // pieces of the chunks delivered
   std::deque<std::unique_ptr<Chunk>> chunks;  // handed out, not yet delivered
 };
 
@@ -195,14 +195,16 @@ class OrderedScan {
     Chunk* handedOut = chunk.get();
     file.chunks.push_back(std::move(chunk));
     ++m_inFlight;
+    bool wake = false;
     {
       const std::lock_guard lock(m_mutex);
       m_queue.push_back(handedOut);
+      wake = m_idle > 0;
       if (m_queue.size() > m_idle && m_workers.size() < m_threads) {
         m_workers.emplace_back([this] { Work(); });
       }
     }
-    m_workReady.notify_one();
+    if (wake) m_workReady.notify_one();
   }
 
   void Work() {
@@ -219,7 +221,8 @@ class OrderedScan {
       Scan(chunk, buffer);
       lock.lock();
       chunk.done = true;
-      m_chunkDone.notify_one();
+      // Only the chunk the calling thread waits for is worth waking it for.
+      if (&chunk == m_awaited) m_chunkDone.notify_one();
     }
   }
 
@@ -244,7 +247,10 @@ class OrderedScan {
   bool WaitOrPump(const Chunk& chunk) {
     {
       std::unique_lock lock(m_mutex);
-      if (m_chunkDone.wait_for(lock, kPumpInterval, [&chunk] { return chunk.done; })) return true;
+      m_awaited = &chunk;
+      const bool done = m_chunkDone.wait_for(lock, kPumpInterval, [&chunk] { return chunk.done; });
+      m_awaited = nullptr;
+      if (done) return true;
     }
     return Pump();
   }
@@ -312,8 +318,9 @@ class OrderedScan {
   std::mutex m_mutex;  // guards what follows, and each chunk's `done`
   std::condition_variable m_workReady;
   std::condition_variable m_chunkDone;
-  std::deque<Chunk*> m_queue;  // handed out, waiting for a worker
-  size_t m_idle = 0;           // workers waiting for a chunk
+  std::deque<Chunk*> m_queue;        // handed out, waiting for a worker
+  const Chunk* m_awaited = nullptr;  // the chunk the calling thread waits for
+  size_t m_idle = 0;                 // workers waiting for a chunk
   bool m_closing = false;
   std::vector<std::thread> m_workers;
 };
