@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -66,6 +67,7 @@ constexpr std::string_view kUsage =
     "  --mode MODE         normal, quick or super (super-quick)\n"
     "  --index             try the index search first (with --head-only)\n"
     "  --index-dir DIR     folder of the index files\n"
+    "  --threads N         scan on N threads (0: one per core, the default)\n"
     "  --raw               write the entries as stored (Shift-JIS, CR LF)\n"
     "  --count             write only the number of entries\n"
     "  --help, --version\n"
@@ -103,6 +105,7 @@ struct Options {
   bool help = false;
   bool version = false;
   std::optional<int> mode;
+  std::optional<int> threads;
   std::optional<std::string> indexDir;  // UTF-8, as typed
   std::vector<std::string> keywords;    // UTF-8, as typed
 };
@@ -171,6 +174,16 @@ const ValueOption kValueOptions[] = {
     {"index-dir",
      [](Options& o, std::string_view v) {
        o.indexDir = std::string(v);
+       return std::string();
+     }},
+    {"threads",
+     [](Options& o, std::string_view v) {
+       int n = 0;
+       const auto [end, error] = std::from_chars(v.data(), v.data() + v.size(), n);
+       if (v.empty() || error != std::errc() || end != v.data() + v.size() || n < 0) {
+         return "--threads takes a number of threads, 0 or more, not '" + std::string(v) + "'";
+       }
+       o.threads = n;
        return std::string();
      }},
 };
@@ -489,6 +502,7 @@ SearchRequest MakeRequest(ProfileFile& settings, const Options& o, std::string k
   if (o.noExamples) r.noExamples = true;
   if (o.tag) r.tagForm = true;
   if (o.mode) r.mode = *o.mode;
+  if (o.threads) r.threads = *o.threads;
   // The files of --dict are what is asked for, not the index of the registered ones.
   if (o.index || !o.dicts.empty()) r.indexSearch = o.index;
   if (o.indexDir) r.indexDir = indexDir;
