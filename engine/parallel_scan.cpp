@@ -138,6 +138,7 @@ class OrderedScan {
           continue;
         }
         if (!file.over && !Deliver(chunk, file)) return Stopped();
+        m_spare.push_back(std::move(file.chunks.front()));
         file.chunks.pop_front();
         --m_inFlight;
         continue;
@@ -184,7 +185,7 @@ class OrderedScan {
   }
 
   void HandOut(ListedFile& file) {
-    auto chunk = std::make_unique<Chunk>();
+    std::unique_ptr<Chunk> chunk = Recycled();
     chunk->file = &file;
     chunk->index = file.submitted++;
     // The last chunk reads on to the file's end, wherever that is by then.
@@ -205,6 +206,20 @@ class OrderedScan {
       }
     }
     if (wake) m_workReady.notify_one();
+  }
+
+  // A delivered chunk keeps its buffers for the next: fresh memory for every
+  // chunk would cost page faults, and giving it back costs every core a TLB
+  // flush.
+  std::unique_ptr<Chunk> Recycled() {
+    if (m_spare.empty()) return std::make_unique<Chunk>();
+    std::unique_ptr<Chunk> chunk = std::move(m_spare.back());
+    m_spare.pop_back();
+    chunk->texts.clear();
+    chunk->found.clear();
+    chunk->end = StretchEnd{};
+    chunk->done = false;
+    return chunk;
   }
 
   void Work() {
@@ -311,8 +326,9 @@ class OrderedScan {
   // The calling thread's own.
   std::deque<std::unique_ptr<ListedFile>> m_files;  // opened, not yet done, in list order
   size_t m_nextToOpen = 0;
-  bool m_mayOpen = true;  // a question came since the last file was opened
-  size_t m_inFlight = 0;  // chunks handed out and not yet delivered
+  bool m_mayOpen = true;                        // a question came since the last file was opened
+  size_t m_inFlight = 0;                        // chunks handed out and not yet delivered
+  std::vector<std::unique_ptr<Chunk>> m_spare;  // delivered, to be handed out again
 
   std::atomic<bool> m_stop{false};
   std::mutex m_mutex;  // guards what follows, and each chunk's `done`
