@@ -129,7 +129,12 @@ class OrderedScan {
       ListedFile& file = *m_files.front();
       if (!file.begun) {
         file.begun = true;
-        if (file.handle.Get() >= 0) m_sink.FileBegins(file.path);
+        if (file.handle.Get() >= 0) {
+          m_sink.FileBegins(file.path);
+          // The question that lets the next file be opened while this one is scanned.
+          if (!Pump()) return Stopped();
+        }
+        continue;
       }
       if (!file.chunks.empty()) {
         Chunk& chunk = *file.chunks.front();
