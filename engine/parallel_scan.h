@@ -17,7 +17,7 @@
 
 struct ParallelScanOptions {
   int threads = 0;  // worker threads; 0: one per core; 1: the scan runs on the calling thread
-  uint64_t chunkBytes = uint64_t{8} << 20;  // a file is cut into stretches of about this size
+  uint64_t chunkBytes = uint64_t{4} << 20;  // a file is cut into stretches of about this size
   size_t blockBytes = size_t{256} << 10;    // read at a time by a worker
 };
 
