@@ -1,6 +1,7 @@
 #include "engine/dictionary_search.h"
 
 #include "engine/file_list.h"
+#include "engine/parallel_scan.h"
 #include "engine/text_scanner.h"
 #include "index/index_search.h"
 #include "index/word_token.h"
@@ -114,11 +115,10 @@ class DictionarySearch {
   // Scans every file of the file list; false once the search is to stop.
   bool ScanFileList(int group) {
     const ScanParams params = MakeScanParams(group);
-    for (const std::string& path : m_files) {
-      const bool more = ScanTextFile(path, params, m_sink);
-      if (!m_sink.FileDone() || !more) return false;
-    }
-    return true;
+    ParallelScanOptions options;
+    options.threads = m_request.threads;
+    return ScanFilesInOrder(
+        m_files, params, m_sink, [this] { return m_sink.FileDone(); }, options);
   }
 
   ScanParams MakeScanParams(int group) const {

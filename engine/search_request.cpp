@@ -37,6 +37,7 @@ SearchRequest ReadSearchRequest(ProfileFile& settings) {
   r.tagForm = on(section::kOptions, "TagForm", 0);
   r.hitsPerRefresh = ParseDecimal(settings.GetString(section::kOptions, "Hits", "20"));
   r.mode = settings.GetInt(section::kOptions, "Mode", 0);
+  r.threads = settings.GetInt(section::kOptions, "Threads", 0);
   r.indexDir = settings.GetString(section::kIndex, "Dir", "");
   return r;
 }

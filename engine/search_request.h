@@ -25,6 +25,7 @@ struct SearchRequest {
   bool tagForm = false;          // "Options"/"TagForm"
   int hitsPerRefresh = 20;       // "Options"/"Hits", a decimal text
   int mode = 0;                  // "Options"/"Mode": 0 normal, 1 quick, 2 super-quick
+  int threads = 0;               // "Options"/"Threads": scan threads, 0 one per core
   std::string indexDir;          // "Index"/"Dir"
 };
 

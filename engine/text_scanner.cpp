@@ -30,10 +30,12 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <span>
 #include <variant>
 
 #include "engine/byte_search.h"
+#include "engine/file_handle.h"
 #include "engine/multi_search.h"
 #include "platform/text_file.h"
 #include "rules/char_class.h"
@@ -68,31 +70,21 @@ bool CanOccur(const std::string& word) {
          word.find_first_of(std::string_view("\n\0\x1a", 3)) == std::string::npos;
 }
 
-class FileHandle {
- public:
-  explicit FileHandle(int fd) : m_fd(fd) {}
-  ~FileHandle() {
-    if (m_fd >= 0) close(m_fd);
-  }
-  FileHandle(const FileHandle&) = delete;
-  FileHandle& operator=(const FileHandle&) = delete;
-  int Get() const { return m_fd; }
-
- private:
-  int m_fd;
-};
-
 // The stretch of the file held in memory, addressed by absolute offsets in the
-// file as stored. It ends at the first 0x1A.
+// file as stored. It ends at the first 0x1A, which the fresh bytes of every
+// read are checked for while they are still in cache.
 class BlockWindow {
  public:
-  BlockWindow(int fd, size_t blockBytes)
+  BlockWindow(int fd, size_t blockBytes, uint64_t start, ScanBuffer& buffer)
       : m_fd(fd),
         m_blockBytes(blockBytes),
         m_capacity(blockBytes + kKeepBefore + kPieceLookahead),
-        m_buffer(std::make_unique_for_overwrite<char[]>(m_capacity)) {}
+        m_buffer(buffer.Get(m_capacity)),
+        m_start(start),
+        m_readPos(start) {}
 
-  const char* At(uint64_t pos) const { return m_buffer.get() + (pos - m_start); }
+  const char* At(uint64_t pos) const { return m_buffer + (pos - m_start); }
+  uint64_t Start() const { return m_start; }
   uint64_t End() const { return m_start + m_size; }
   bool AtEnd() const { return m_atEnd; }
 
@@ -104,19 +96,20 @@ class BlockWindow {
     const size_t drop = static_cast<size_t>(keepFrom - m_start);
     if (drop > 0) {
       m_size -= drop;
-      std::memmove(m_buffer.get(), m_buffer.get() + drop, m_size);
+      std::memmove(m_buffer, m_buffer + drop, m_size);
       m_start = keepFrom;
     }
     const size_t wanted = std::min(m_blockBytes, m_capacity - m_size);
     ssize_t got;
     do {
-      got = read(m_fd, m_buffer.get() + m_size, wanted);
+      got = pread(m_fd, m_buffer + m_size, wanted, static_cast<off_t>(m_readPos));
     } while (got < 0 && errno == EINTR);
     if (got <= 0) {
       m_atEnd = true;
       return false;
     }
-    const char* fresh = m_buffer.get() + m_size;
+    m_readPos += static_cast<uint64_t>(got);
+    const char* fresh = m_buffer + m_size;
     if (const void* eofMark = std::memchr(fresh, 0x1A, static_cast<size_t>(got))) {
       got = static_cast<const char*>(eofMark) - fresh;
       m_atEnd = true;
@@ -129,8 +122,9 @@ class BlockWindow {
   int m_fd;
   size_t m_blockBytes;
   size_t m_capacity;
-  std::unique_ptr<char[]> m_buffer;
-  uint64_t m_start = 0;  // file offset of m_buffer[0]
+  char* m_buffer;
+  uint64_t m_start;  // file offset of m_buffer[0]
+  uint64_t m_readPos;
   size_t m_size = 0;
   bool m_atEnd = false;
 };
@@ -139,7 +133,8 @@ class BlockWindow {
 // in tag form it also counts the pieces read before the current line.
 class LineFollower {
  public:
-  explicit LineFollower(bool countPieces) : m_countPieces(countPieces) {}
+  LineFollower(bool countPieces, uint64_t lineStart)
+      : m_countPieces(countPieces), m_lineStart(lineStart), m_scanned(lineStart) {}
 
   // Moves on to `to`, which lies at most at the window's end, from where the
   // last call stopped (still inside the window).
@@ -191,8 +186,8 @@ class LineFollower {
 
  private:
   bool m_countPieces;
-  uint64_t m_lineStart = 0;
-  uint64_t m_scanned = 0;
+  uint64_t m_lineStart;
+  uint64_t m_scanned;
   uint64_t m_pieces = 0;
 };
 
@@ -279,35 +274,79 @@ class CandidateFinder {
   size_t m_longest = 0;
 };
 
+// Scans the lines that begin in one stretch of the file; for the whole file
+// that is every line.
 class FileScan {
  public:
   FileScan(const std::string& path, const ScanParams& params, ResultSink& sink, int fd,
-           size_t blockBytes)
+           const FileStretch& stretch, ScanBuffer& buffer)
       : m_path(path),
         m_params(params),
         m_sink(sink),
-        m_window(fd, blockBytes),
-        m_lines(params.tagForm),
+        m_stretch(stretch),
+        m_window(fd, std::max<size_t>(stretch.blockBytes, 1),
+                 stretch.from > 0 ? stretch.from - 1 : 0, buffer),
         m_finder(params.words1, params.ignoreCase) {}
 
   // False when the sink stopped the scan.
-  bool Run() {
-    if (m_finder.Empty()) return true;  // no word could ever match
-    uint64_t searchFrom = 0;
-    if (!ReadMore(searchFrom)) return !m_stopped;
+  bool Run(StretchEnd& end) {
+    end = StretchEnd{};
+    if (m_finder.Empty()) return true;  // no word could ever match: the file ends here
+    const std::optional<uint64_t> begin = FindFirstLineStart();
+    if (!begin) {
+      end.fileEnded = m_window.AtEnd();
+      return !m_stopped;
+    }
+    m_lines.emplace(m_params.tagForm, *begin);
+    const bool finished = ScanLines(*begin);
+    if (!finished) return false;
+    if (m_stretchEnd == kNowhere) return true;
+    end.fileEnded = false;
+    if (m_params.tagForm) {
+      m_lines->Advance(m_window, m_stretchEnd);
+      end.pieces = m_lines->PiecesBefore();
+    }
+    return true;
+  }
+
+ private:
+  // The first line start at or after the stretch's start (a line begins at 0
+  // and after each line feed), if one lies before the stretch's end.
+  std::optional<uint64_t> FindFirstLineStart() {
+    uint64_t searched = m_window.Start();
+    if (!ReadMore(searched)) return std::nullopt;
+    if (m_stretch.from == 0) return 0;
+    const uint64_t last = m_stretch.to - 1;  // a line feed here starts a line at `to`
+    for (;;) {
+      const uint64_t until = std::min(last, m_window.End());
+      if (searched < until) {
+        const char* from = m_window.At(searched);
+        if (const void* lf = std::memchr(from, '\n', static_cast<size_t>(until - searched))) {
+          return searched + static_cast<uint64_t>(static_cast<const char*>(lf) - from) + 1;
+        }
+        searched = until;
+      }
+      if (until == last || m_window.AtEnd()) return std::nullopt;
+      if (!ReadMore(searched)) return std::nullopt;
+    }
+  }
+
+  // Candidates first, then the exact rules for the piece of each; true when
+  // the stretch (or the file) was scanned to its end.
+  bool ScanLines(uint64_t searchFrom) {
     for (;;) {
       const uint64_t candidate = m_finder.Next(m_window, searchFrom);
-      if (candidate == kNowhere) {
-        if (m_window.AtEnd()) return true;
+      if (candidate == kNowhere || candidate >= m_stretchEnd) {
+        if (m_window.AtEnd() || m_stretchEnd <= m_window.End()) return !m_stopped;
         // A word may begin in the last Longest() - 1 bytes and end in the next block.
         const uint64_t end = m_window.End();
         const uint64_t overlap = m_finder.Longest() - 1;
         searchFrom = std::max(searchFrom, end > overlap ? end - overlap : 0);
-        if (!ReadMore(searchFrom)) return !m_stopped;
+        if (!ReadMore(searchFrom)) return false;
         continue;
       }
-      m_lines.Advance(m_window, candidate);
-      const uint64_t lineStart = m_lines.LineStart();
+      m_lines->Advance(m_window, candidate);
+      const uint64_t lineStart = m_lines->LineStart();
       const uint64_t pieceIndex = (candidate - lineStart) / kPieceBytes;
       const uint64_t pieceStart = lineStart + pieceIndex * kPieceBytes;
       // The piece ends at its line feed or after 6,117 bytes; read on until
@@ -318,26 +357,41 @@ class FileScan {
       const void* lf = std::memchr(piece, '\n', available);
       if (!lf && available < kPieceLookahead && !m_window.AtEnd()) {
         searchFrom = candidate;
-        if (!ReadMore(searchFrom)) return !m_stopped;
+        if (!ReadMore(searchFrom)) return false;
         continue;
       }
       const size_t length =
           lf ? static_cast<size_t>(static_cast<const char*>(lf) - piece) + 1 : available;
       searchFrom =
-          ExaminePiece(pieceStart, length, lf != nullptr, m_lines.PiecesBefore() + pieceIndex + 1);
+          ExaminePiece(pieceStart, length, lf != nullptr, m_lines->PiecesBefore() + pieceIndex + 1);
       if (m_stopped) return false;
     }
   }
 
- private:
   // Slides the window to keep what a later candidate may still need and reads
   // one block; the sink is asked once per block whether to go on. False on Stop.
   bool ReadMore(uint64_t searchFrom) {
-    m_lines.Advance(m_window, searchFrom);
-    if (!m_window.ReadBlock(searchFrom > kKeepBefore ? searchFrom - kKeepBefore : 0)) return true;
+    if (m_lines) m_lines->Advance(m_window, searchFrom);
+    if (!m_window.ReadBlock(searchFrom > kKeepBefore ? searchFrom - kKeepBefore : 0)) {
+      return true;
+    }
+    FindStretchEnd();
     if (m_sink.KeepGoing()) return true;
     m_stopped = true;
     return false;
+  }
+
+  // The stretch ends at the first line start at or after `to`: its last line
+  // is read to its end, however far past `to` that is.
+  void FindStretchEnd() {
+    if (m_stretchEnd != kNowhere || m_stretch.to == kToTheEnd) return;
+    const uint64_t from = std::max(m_stretch.to - 1, m_endSearched);
+    if (from >= m_window.End()) return;
+    const char* at = m_window.At(from);
+    if (const void* lf = std::memchr(at, '\n', static_cast<size_t>(m_window.End() - from))) {
+      m_stretchEnd = from + static_cast<uint64_t>(static_cast<const char*>(lf) - at) + 1;
+    }
+    m_endSearched = m_window.End();
   }
 
   // Applies the exact rules to the piece that begins at pieceStart; the window
@@ -371,21 +425,40 @@ class FileScan {
   const std::string& m_path;
   const ScanParams& m_params;
   ResultSink& m_sink;
+  const FileStretch& m_stretch;
   BlockWindow m_window;
-  LineFollower m_lines;
+  std::optional<LineFollower> m_lines;  // from the first line start on
   CandidateFinder m_finder;
+  uint64_t m_stretchEnd = kNowhere;  // once known
+  uint64_t m_endSearched = 0;
   std::string m_work;  // the folded work copy, reused for every piece
   bool m_stopped = false;
 };
 
 }  // namespace
 
+char* ScanBuffer::Get(size_t bytes) {
+  if (bytes > m_capacity) {
+    m_bytes = std::make_unique_for_overwrite<char[]>(bytes);
+    m_capacity = bytes;
+  }
+  return m_bytes.get();
+}
+
+bool ScanFileStretch(int fd, const std::string& path, const ScanParams& params, ResultSink& sink,
+                     const FileStretch& stretch, ScanBuffer& buffer, StretchEnd& end) {
+  return FileScan(path, params, sink, fd, stretch, buffer).Run(end);
+}
+
 bool ScanTextFile(const std::string& path, const ScanParams& params, ResultSink& sink,
                   size_t blockBytes) {
   const FileHandle file(OpenRegularFileForReading(path));
   if (file.Get() < 0) return true;
   sink.FileBegins(path);
-  return FileScan(path, params, sink, file.Get(), std::max<size_t>(blockBytes, 1)).Run();
+  ScanBuffer buffer;
+  StretchEnd end;
+  const FileStretch whole{0, kToTheEnd, blockBytes};
+  return ScanFileStretch(file.Get(), path, params, sink, whole, buffer, end);
 }
 
 bool ScanTextFile(const std::string& path, const ScanParams& params, ResultSink& sink) {

@@ -7,6 +7,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,3 +42,38 @@ bool ScanTextFile(const std::string& path, const ScanParams& params, ResultSink&
 // tests reach every way a line, a piece or a CR LF pair can meet a block's end.
 bool ScanTextFile(const std::string& path, const ScanParams& params, ResultSink& sink,
                   size_t blockBytes);
+
+// A stretch of a file for scanning it in parts: the lines that begin at byte
+// offsets from `from` up to before `to` (a line begins at offset 0 and after
+// each line feed). Its last line is read to its end, however far past `to`.
+inline constexpr uint64_t kToTheEnd = std::numeric_limits<uint64_t>::max();
+struct FileStretch {
+  uint64_t from = 0;
+  uint64_t to = kToTheEnd;
+  size_t blockBytes = size_t{1} << 20;  // read at a time
+};
+
+// What the scan of a stretch learnt for the stretches after it.
+struct StretchEnd {
+  // Pieces read in the stretch (tag form only): line numbers of the next
+  // stretch follow them.
+  uint64_t pieces = 0;
+  // The file ended inside the stretch (its end, a 0x1A, a read error, or no
+  // word that could ever match): later stretches hold nothing.
+  bool fileEnded = true;
+};
+
+// The block buffer of a scan, kept by a thread for all the stretches it scans.
+class ScanBuffer {
+ public:
+  char* Get(size_t bytes);
+
+ private:
+  std::unique_ptr<char[]> m_bytes;
+  size_t m_capacity = 0;
+};
+
+// Scans one stretch of an open file; line numbers count from 1 at the
+// stretch's first line. False when the sink stopped the scan.
+bool ScanFileStretch(int fd, const std::string& path, const ScanParams& params, ResultSink& sink,
+                     const FileStretch& stretch, ScanBuffer& buffer, StretchEnd& end);

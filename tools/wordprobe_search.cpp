@@ -77,6 +77,7 @@ constexpr std::string_view kUsage =
     "  --mode MODE         normal, quick or super (super-quick)\n"
     "  --index             try the index search first (with --head-only)\n"
     "  --index-dir DIR     folder of the index files\n"
+    "  --threads N         scan on N threads (0: one per core, the default)\n"
     "  --raw               write the entries as stored (Shift-JIS, CR LF)\n"
     "  --color[=WHEN]      highlight the keywords: auto (the default: when standard\n"
     "                      output is a terminal and NO_COLOR is not set), always or\n"
@@ -129,6 +130,7 @@ struct Options {
   bool version = false;
   ColorWhen color = ColorWhen::Auto;
   std::optional<int> mode;
+  std::optional<int> threads;
   std::optional<std::string> indexDir;  // UTF-8, as typed
   std::vector<std::string> keywords;    // UTF-8, as typed
 };
@@ -203,6 +205,16 @@ const ValueOption kValueOptions[] = {
     {"index-dir",
      [](Options& o, std::string_view v) {
        o.indexDir = std::string(v);
+       return std::string();
+     }},
+    {"threads",
+     [](Options& o, std::string_view v) {
+       int n = 0;
+       const auto [end, error] = std::from_chars(v.data(), v.data() + v.size(), n);
+       if (v.empty() || error != std::errc() || end != v.data() + v.size() || n < 0) {
+         return "--threads takes a number of threads, 0 or more, not '" + std::string(v) + "'";
+       }
+       o.threads = n;
        return std::string();
      }},
 };
@@ -739,6 +751,7 @@ SearchRequest MakeRequest(ProfileFile& settings, const Options& o, std::string k
   // Line numbers are counted only in tag form.
   if (o.tag || o.vimgrep) r.tagForm = true;
   if (o.mode) r.mode = *o.mode;
+  if (o.threads) r.threads = *o.threads;
   // The files of --dict are what is asked for, not the index of the registered ones.
   if (o.index || !o.dicts.empty()) r.indexSearch = o.index;
   if (o.indexDir) r.indexDir = indexDir;

@@ -102,6 +102,7 @@ TEST_F(KeywordExpansionTest, TheDriverReadsTheRequestFromTheSettingsFile) {
   Set(section::kOptions, "KW2Back", 1);
   Set(section::kOptions, "Hits", "7");
   Set(section::kOptions, "Mode", 2);
+  Set(section::kOptions, "Threads", 3);
   Set(section::kOptions, "TagForm", 1);
   Set(section::kIndex, "Dir", "/idx/");
   Set(section::kWordGroup, "fruit", "Apple|pear|");
@@ -115,6 +116,7 @@ TEST_F(KeywordExpansionTest, TheDriverReadsTheRequestFromTheSettingsFile) {
   EXPECT_EQ(read.matchType2, kMatchBackward);
   EXPECT_EQ(read.hitsPerRefresh, 7);
   EXPECT_EQ(read.mode, 2);
+  EXPECT_EQ(read.threads, 3);
   EXPECT_TRUE(read.tagForm);
   EXPECT_EQ(read.indexDir, "/idx/");
   doc.m_request = read;

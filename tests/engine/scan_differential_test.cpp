@@ -1,15 +1,19 @@
 // The fast scanner against the plain reference scanner on generated dictionary
 // files, over every combination of the switches, match types, list shapes and
 // AND/NOT, and over block sizes small enough to put every kind of place at a
-// block's end.
+// block's end; the parallel scan of a file list likewise, over thread counts
+// and chunk sizes that cut lines, pieces and CR LF pairs.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "engine/parallel_scan.h"
 #include "engine/text_scanner.h"
 #include "rules/char_class.h"
 #include "support/recording_sink.h"
@@ -241,6 +245,96 @@ class ScanDifferentialTest : public ::testing::Test {
   TempDir m_dir;
 };
 
+// What a sink heard, in one sequence: "F path" when a file begins, the entries,
+// and "D" when a file is done.
+struct SequenceSink : RecordingSink {
+  void FileBegins(std::string_view path) override {
+    RecordingSink::FileBegins(path);
+    sequence.push_back("F " + std::string(path));
+  }
+  bool Entry(const FoundLine& line) override {
+    const bool more = RecordingSink::Entry(line);
+    sequence.push_back(entries.back());
+    return more;
+  }
+  bool FileDone() {
+    sequence.push_back("D");
+    return ++filesDone != lastFile;
+  }
+  std::vector<std::string> sequence;
+  size_t filesDone = 0;
+  size_t lastFile = 0;  // the file after which the scan is to stop; 0: none
+};
+
+// The sequence a scan of the files one after the other gives.
+std::vector<std::string> ReferenceSequence(const std::vector<std::string>& paths,
+                                           const ScanParams& params) {
+  SequenceSink sink;
+  for (const std::string& path : paths) {
+    if (std::filesystem::is_regular_file(path)) sink.FileBegins(path);
+    ReferenceScanTextFile(path, params, sink);
+    sink.FileDone();
+  }
+  return sink.sequence;
+}
+
+struct ParallelConfig {
+  int threads;
+  uint64_t chunkBytes;
+  size_t blockBytes;
+};
+
+std::string Describe(const ParallelConfig& c) {
+  return "threads " + std::to_string(c.threads) + " chunk " + std::to_string(c.chunkBytes) +
+         " block " + std::to_string(c.blockBytes);
+}
+
+SequenceSink ScanInParallel(const std::vector<std::string>& paths, const ScanParams& params,
+                            const ParallelConfig& config, SequenceSink sink = {}) {
+  const ParallelScanOptions options{config.threads, config.chunkBytes, config.blockBytes};
+  ScanFilesInOrder(
+      paths, params, sink, [&sink] { return sink.FileDone(); }, options);
+  return sink;
+}
+
+// The parallel scan against the reference, file list against file list;
+// reports the first difference of each configuration and request.
+void ExpectSameSequence(const std::vector<std::string>& paths,
+                        const std::vector<ScanParams>& requests,
+                        const std::vector<ParallelConfig>& configs, size_t* hitsSeen) {
+  for (const ScanParams& params : requests) {
+    const std::vector<std::string> reference = ReferenceSequence(paths, params);
+    *hitsSeen += reference.size();
+    for (const ParallelConfig& config : configs) {
+      const std::vector<std::string> parallel = ScanInParallel(paths, params, config).sequence;
+      if (parallel == reference) continue;
+      size_t i = 0;
+      while (i < parallel.size() && i < reference.size() && parallel[i] == reference[i]) ++i;
+      ADD_FAILURE() << Describe(config) << ", " << Describe(params, config.blockBytes) << ": "
+                    << parallel.size() << " events instead of " << reference.size()
+                    << ", first difference at " << i << ": "
+                    << (i < parallel.size() ? parallel[i].substr(0, 200) : "(none)")
+                    << " instead of "
+                    << (i < reference.size() ? reference[i].substr(0, 200) : "(none)");
+      return;
+    }
+  }
+}
+
+// Lines of texts around one and two pieces (up to `spread` bytes either side)
+// with each kind of line end, so that chunk boundaries near them fall on every
+// side of a piece boundary and between the CR and the LF of a pair.
+std::string PieceLengthFile(DictionaryGenerator& generator, size_t spread) {
+  std::string file;
+  for (size_t base : {kPieceBytes, 2 * kPieceBytes}) {
+    for (size_t length = base - spread; length <= base + spread; ++length) {
+      for (const char* end : {"\n", "\r\n", "\r\r\n"}) file += generator.ExactLine(length) + end;
+      file += "cat\r\n";
+    }
+  }
+  return file;
+}
+
 }  // namespace
 
 TEST_F(ScanDifferentialTest, MixedDictionaryEveryCombination) {
@@ -287,4 +381,115 @@ TEST_F(ScanDifferentialTest, OneHugeLine) {
   size_t hits = 0;
   ExpectSameEntries(path, Requests(Coverage::kSampled), {4096, size_t{1} << 20}, &hits);
   EXPECT_GT(hits, 500u);
+}
+
+TEST_F(ScanDifferentialTest, TheParallelScanGivesTheReferenceEntriesInFileListOrder) {
+  DictionaryGenerator generator(5);
+  const std::vector<std::string> paths = {
+      m_dir.Write("mixed.txt", generator.File(400, false)),
+      m_dir.Path() + "missing.txt",
+      m_dir.Write("eof.txt", generator.File(300, true)),
+      m_dir.Write("empty.txt", ""),
+      m_dir.Write("lengths.txt", PieceLengthFile(generator, 1)),
+      m_dir.Write("huge.txt", generator.Text(40000) + "\r\n" + generator.File(20, true)),
+      m_dir.Write("short.txt", "cat\r"),
+  };
+  size_t hits = 0;
+  ExpectSameSequence(paths, Requests(Coverage::kPaired), {{8, 4099, 1000}}, &hits);
+  ExpectSameSequence(paths, Requests(Coverage::kSampled),
+                     {{1, 0, 4099}, {2, 1 << 20, 1 << 18}, {8, 6118, 6118}}, &hits);
+  EXPECT_GT(hits, 10000u);
+}
+
+TEST_F(ScanDifferentialTest, TinyChunksAndBlocks) {
+  // Chunks of a few bytes: most hold no line start, many begin or end inside
+  // a CR LF pair, and the long lines run through dozens of them.
+  DictionaryGenerator generator(8);
+  std::string longLines;
+  for (size_t length : {kPieceBytes - 1, kPieceBytes, kPieceBytes + 1}) {
+    longLines += generator.ExactLine(length) + "\r\n" + generator.ExactLine(length) + "\n";
+  }
+  const std::vector<std::string> paths = {
+      m_dir.Write("eof.txt", generator.File(60, true)),
+      m_dir.Write("long.txt", longLines),
+      m_dir.Write("mixed.txt", generator.File(60, false)),
+  };
+  size_t hits = 0;
+  ExpectSameSequence(paths, Requests(Coverage::kSampled), {{2, 61, 64}, {8, 13, 5}}, &hits);
+  EXPECT_GT(hits, 500u);
+}
+
+TEST_F(ScanDifferentialTest, ChunkBoundariesAtEveryPlaceAroundPiecesAndLineEnds) {
+  // Chunk sizes a few bytes either side of the piece size put the boundaries
+  // of later chunks at every offset of the lines around one and two pieces.
+  DictionaryGenerator generator(6);
+  const std::vector<std::string> paths = {
+      m_dir.Write("lengths.txt", PieceLengthFile(generator, 4))};
+  std::vector<ParallelConfig> configs;
+  for (uint64_t chunk = kPieceBytes - 4; chunk <= kPieceBytes + 6; ++chunk) {
+    configs.push_back({8, chunk, 4096});
+  }
+  size_t hits = 0;
+  ExpectSameSequence(paths, Requests(Coverage::kSampled), configs, &hits);
+  EXPECT_GT(hits, 1000u);
+}
+
+TEST_F(ScanDifferentialTest, TheParallelScanStopsWhereTheSinkSaysSo) {
+  // Many small files and one cut into many chunks: whatever question Stop
+  // answers, or whichever entry the sink refuses, the entries are the first
+  // ones of the reference and none follows.
+  DictionaryGenerator generator(7);
+  std::vector<std::string> paths;
+  for (int i = 0; i < 12; ++i) {
+    paths.push_back(
+        m_dir.Write("f" + std::to_string(i) + ".txt", generator.File(i == 3 ? 600 : 40, false)));
+  }
+  ScanParams params;
+  params.words1 = {"cat"};
+  params.tagForm = true;
+  const std::vector<std::string> reference = ReferenceSequence(paths, params);
+  std::vector<std::string> referenceEntries;
+  for (const std::string& event : reference) {
+    if (event != "D" && !event.starts_with("F ")) referenceEntries.push_back(event);
+  }
+  ASSERT_GT(referenceEntries.size(), 200u);
+
+  for (const ParallelConfig& config : {ParallelConfig{2, 1000, 256}, ParallelConfig{8, 300, 64}}) {
+    for (size_t stopAt : {1, 2, 5, 17, 60}) {
+      SequenceSink sink;
+      sink.stopAtPump = stopAt;
+      sink = ScanInParallel(paths, params, config, std::move(sink));
+      SCOPED_TRACE(Describe(config) + ", Stop at question " + std::to_string(stopAt));
+      ASSERT_TRUE(sink.stop);
+      EXPECT_EQ(sink.entries.size(), sink.entriesAtStop);  // nothing after Stop
+      ASSERT_LE(sink.entries.size(), referenceEntries.size());
+      EXPECT_TRUE(std::equal(sink.entries.begin(), sink.entries.end(), referenceEntries.begin()));
+      // The file Stop came in is done too, as after a one-thread scan; what
+      // came before is the reference's own sequence.
+      ASSERT_FALSE(sink.sequence.empty());
+      EXPECT_EQ(sink.sequence.back(), "D");
+      ASSERT_LE(sink.sequence.size() - 1, reference.size());
+      EXPECT_TRUE(std::equal(sink.sequence.begin(), sink.sequence.end() - 1, reference.begin()));
+    }
+    for (size_t last : {1, 7, 100, 250}) {
+      SequenceSink sink;
+      sink.lastEntry = last;
+      sink = ScanInParallel(paths, params, config, std::move(sink));
+      SCOPED_TRACE(Describe(config) + ", the sink takes " + std::to_string(last));
+      EXPECT_EQ(sink.entries,
+                std::vector<std::string>(referenceEntries.begin(),
+                                         referenceEntries.begin() + static_cast<long>(last)));
+    }
+    for (size_t lastFile : {1, 4, 11}) {
+      SequenceSink sink;
+      sink.lastFile = lastFile;
+      sink = ScanInParallel(paths, params, config, std::move(sink));
+      SCOPED_TRACE(Describe(config) + ", done after file " + std::to_string(lastFile));
+      size_t done = 0;
+      size_t cut = 0;
+      while (cut < reference.size() && done < lastFile) done += reference[cut++] == "D";
+      EXPECT_EQ(sink.sequence, std::vector<std::string>(
+                                   reference.begin(), reference.begin() + static_cast<long>(cut)));
+    }
+  }
 }

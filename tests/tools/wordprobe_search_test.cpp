@@ -286,6 +286,13 @@ TEST_F(WordprobeSearchTest, SeveralDictsAreSearchedInTheirOrder) {
       Run({"--settings", settingsPath, "--tag", "--dict", second, "--dict", dict, "bird"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, second + "(      1) bird song\n" + dict + "(      9) bird\n");
+  // Any number of scan threads gives the same entries in the same order.
+  for (const char* threads : {"1", "3", "0"}) {
+    const ToolRun threaded = Run({"--settings", settingsPath, "--tag", "--threads", threads,
+                                  "--dict", second, "--dict", dict, "bird"});
+    EXPECT_EQ(threaded.status, 0) << threads;
+    EXPECT_EQ(threaded.out, run.out) << threads;
+  }
 }
 
 TEST_F(WordprobeSearchTest, RefusesWhatItCannotSearch) {
@@ -298,6 +305,8 @@ TEST_F(WordprobeSearchTest, RefusesWhatItCannotSearch) {
       {{"-x", "cat"}, "unknown option '-x'"},
       {{"--tag=1", "cat"}, "takes no value"},
       {{"--mode", "fast", "cat"}, "unknown mode 'fast'"},
+      {{"--threads", "two", "cat"}, "--threads takes a number of threads"},
+      {{"--threads", "-1", "cat"}, "--threads takes a number of threads"},
       {{"--dict"}, "needs a value"},
       {{}, "missing KEYWORD1"},
       {{"a", "b", "c"}, "too many keywords"},

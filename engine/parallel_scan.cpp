@@ -1,0 +1,373 @@
+// How the order is kept. The calling thread opens the files of the list one
+// after the other and cuts each into chunks of about chunkBytes; a chunk holds
+// the lines that begin in it, so that only the line start before it and the
+// number of pieces before it depend on other chunks. A worker scans a chunk
+// with line numbers counted from the chunk's first line and says how many
+// pieces the chunk held; the calling thread, which delivers the chunks in
+// order, adds the pieces of the chunks before. A chunk that meets the end of
+// the file (a 0x1A, the file's end where the file shrank, a read error) ends
+// it: the chunks after it are passed over, exactly as one reader would stop.
+//
+// The calling thread never opens the next file before it has asked the sink to
+// keep going once since it opened the last one: a file is opened no earlier
+// than one question into the file before it, so that Stop, or a change of the
+// file list under a running search, is seen as a one-thread scan sees it.
+// At most 2 chunks per worker are handed out and not yet delivered, which
+// bounds the memory their entries take.
+
+#include "engine/parallel_scan.h"
+
+#include <sched.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "engine/file_handle.h"
+#include "platform/text_file.h"
+
+namespace {
+
+constexpr int kMostThreads = 256;
+// How long the calling thread waits for a worker before it asks the sink
+// again, so that the front end takes its events meanwhile.
+constexpr auto kPumpInterval = std::chrono::milliseconds(4);
+
+void LowerTo(std::atomic<uint64_t>& value, uint64_t bound) {
+  uint64_t current = value.load();
+  while (bound < current && !value.compare_exchange_weak(current, bound)) {
+  }
+}
+
+struct ListedFile;
+
+struct FoundPiece {
+  size_t textEnd;       // in Chunk::texts
+  uint32_t lineNumber;  // counted from the chunk's first line
+};
+
+struct Chunk {
+  ListedFile* file;
+  uint64_t index;
+  FileStretch stretch;
+  // Written by the worker before `done` is set, read by the calling thread after.
+  std::string texts;
+  std::vector<FoundPiece> found;
+  StretchEnd end;
+  bool done = false;  // guarded by the scan's mutex
+};
+
+// A file of the list whose turn to be opened came.
+struct ListedFile {
+  ListedFile(const std::string& p, int fd) : path(p), handle(fd) {}
+  const std::string& path;
+  FileHandle handle;  // -1: it could not be opened, and gives nothing
+  uint64_t chunkCount = 1;
+  uint64_t submitted = 0;
+  // The first chunk known to end the file; chunks after it are not scanned.
+  std::atomic<uint64_t> endedAt{kToTheEnd};
+  // The calling thread's own:
+  bool begun = false;                         // its turn came (FileBegins when it opened)
+  bool over = false;                          // a delivered chunk ended it
+  uint64_t pieces = 0;                        // pieces of the chunks delivered
+  std::deque<std::unique_ptr<Chunk>> chunks;  // handed out, not yet delivered
+};
+
+// Where a worker's scan of one chunk puts its entries.
+class ChunkCollector : public ResultSink {
+ public:
+  ChunkCollector(Chunk& chunk, const std::atomic<bool>& stop) : m_chunk(chunk), m_stop(stop) {}
+
+  bool Entry(const FoundLine& line) override {
+    m_chunk.texts.append(line.text);
+    m_chunk.found.push_back({m_chunk.texts.size(), line.lineNumber});
+    return !Cancelled();
+  }
+  bool KeepGoing() override { return !Cancelled(); }
+  // Stop, or an earlier chunk ended the file: nothing of this one is delivered.
+  bool Cancelled() const {
+    return m_stop.load(std::memory_order_relaxed) ||
+           m_chunk.index > m_chunk.file->endedAt.load(std::memory_order_relaxed);
+  }
+
+ private:
+  Chunk& m_chunk;
+  const std::atomic<bool>& m_stop;
+};
+
+class OrderedScan {
+ public:
+  OrderedScan(std::span<const std::string> paths, const ScanParams& params, ResultSink& sink,
+              const std::function<bool()>& fileDone, const ParallelScanOptions& options)
+      : m_paths(paths),
+        m_params(params),
+        m_sink(sink),
+        m_fileDone(fileDone),
+        m_options(options),
+        m_threads(static_cast<size_t>(WorkerThreads(options.threads))),
+        m_maxInFlight(2 * m_threads) {
+    m_options.chunkBytes = std::max<uint64_t>(m_options.chunkBytes, 1);
+  }
+  ~OrderedScan() { Shutdown(); }
+  OrderedScan(const OrderedScan&) = delete;
+  OrderedScan& operator=(const OrderedScan&) = delete;
+
+  bool Run() {
+    while (!m_files.empty() || m_nextToOpen < m_paths.size()) {
+      TopUp();
+      if (m_files.empty()) {  // the next file waits for a question
+        if (!Pump()) return Stopped();
+        continue;
+      }
+      ListedFile& file = *m_files.front();
+      if (!file.begun) {
+        file.begun = true;
+        if (file.handle.Get() >= 0) {
+          m_sink.FileBegins(file.path);
+          // The question that lets the next file be opened while this one is scanned.
+          if (!Pump()) return Stopped();
+        }
+        continue;
+      }
+      if (!file.chunks.empty()) {
+        Chunk& chunk = *file.chunks.front();
+        if (!IsDone(chunk)) {
+          if (!WaitOrPump(chunk)) return Stopped();
+          continue;
+        }
+        if (!file.over && !Deliver(chunk, file)) return Stopped();
+        m_spare.push_back(std::move(file.chunks.front()));
+        file.chunks.pop_front();
+        --m_inFlight;
+        continue;
+      }
+      if (MoreToHandOut(file)) continue;
+      m_files.pop_front();
+      if (!m_fileDone()) {
+        Shutdown();
+        return false;
+      }
+    }
+    return true;
+  }
+
+ private:
+  static bool MoreToHandOut(const ListedFile& file) {
+    return file.handle.Get() >= 0 && !file.over && file.submitted < file.chunkCount &&
+           file.submitted <= file.endedAt.load();
+  }
+
+  // Hands out chunks up to the bound, opening the next file when the last one
+  // is handed out whole and a question came since it was opened.
+  void TopUp() {
+    while (m_inFlight < m_maxInFlight) {
+      if (!m_files.empty() && MoreToHandOut(*m_files.back())) {
+        HandOut(*m_files.back());
+        continue;
+      }
+      if (m_nextToOpen == m_paths.size() || !m_mayOpen) return;
+      OpenNext();
+    }
+  }
+
+  void OpenNext() {
+    const std::string& path = m_paths[m_nextToOpen++];
+    auto file = std::make_unique<ListedFile>(path, OpenRegularFileForReading(path));
+    struct stat st {};
+    if (file->handle.Get() >= 0 && fstat(file->handle.Get(), &st) == 0 && st.st_size > 0) {
+      const auto size = static_cast<uint64_t>(st.st_size);
+      file->chunkCount = (size + m_options.chunkBytes - 1) / m_options.chunkBytes;
+    }
+    m_files.push_back(std::move(file));
+    m_mayOpen = false;
+  }
+
+  void HandOut(ListedFile& file) {
+    std::unique_ptr<Chunk> chunk = Recycled();
+    chunk->file = &file;
+    chunk->index = file.submitted++;
+    // The last chunk reads on to the file's end, wherever that is by then.
+    const bool last = chunk->index + 1 == file.chunkCount;
+    chunk->stretch = {chunk->index * m_options.chunkBytes,
+                      last ? kToTheEnd : (chunk->index + 1) * m_options.chunkBytes,
+                      m_options.blockBytes};
+    Chunk* handedOut = chunk.get();
+    file.chunks.push_back(std::move(chunk));
+    ++m_inFlight;
+    bool wake = false;
+    {
+      const std::lock_guard lock(m_mutex);
+      m_queue.push_back(handedOut);
+      wake = m_idle > 0;
+      if (m_queue.size() > m_idle && m_workers.size() < m_threads) {
+        m_workers.emplace_back([this] { Work(); });
+      }
+    }
+    if (wake) m_workReady.notify_one();
+  }
+
+  // A delivered chunk keeps its buffers for the next: fresh memory for every
+  // chunk would cost page faults, and giving it back costs every core a TLB
+  // flush.
+  std::unique_ptr<Chunk> Recycled() {
+    if (m_spare.empty()) return std::make_unique<Chunk>();
+    std::unique_ptr<Chunk> chunk = std::move(m_spare.back());
+    m_spare.pop_back();
+    chunk->texts.clear();
+    chunk->found.clear();
+    chunk->end = StretchEnd{};
+    chunk->done = false;
+    return chunk;
+  }
+
+  void Work() {
+    ScanBuffer buffer;
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+      ++m_idle;
+      m_workReady.wait(lock, [this] { return m_closing || !m_queue.empty(); });
+      --m_idle;
+      if (m_queue.empty()) return;
+      Chunk& chunk = *m_queue.front();
+      m_queue.pop_front();
+      lock.unlock();
+      Scan(chunk, buffer);
+      lock.lock();
+      chunk.done = true;
+      // Only the chunk the calling thread waits for is worth waking it for.
+      if (&chunk == m_awaited) m_chunkDone.notify_one();
+    }
+  }
+
+  void Scan(Chunk& chunk, ScanBuffer& buffer) {
+    ChunkCollector collector(chunk, m_stop);
+    if (collector.Cancelled()) return;
+    ListedFile& file = *chunk.file;
+    if (ScanFileStretch(file.handle.Get(), file.path, m_params, collector, chunk.stretch, buffer,
+                        chunk.end) &&
+        chunk.end.fileEnded) {
+      LowerTo(file.endedAt, chunk.index);
+    }
+  }
+
+  bool IsDone(const Chunk& chunk) {
+    const std::lock_guard lock(m_mutex);
+    return chunk.done;
+  }
+
+  // Waits a moment for the chunk; false when the sink was asked meanwhile and
+  // said stop.
+  bool WaitOrPump(const Chunk& chunk) {
+    {
+      std::unique_lock lock(m_mutex);
+      m_awaited = &chunk;
+      const bool done = m_chunkDone.wait_for(lock, kPumpInterval, [&chunk] { return chunk.done; });
+      m_awaited = nullptr;
+      if (done) return true;
+    }
+    return Pump();
+  }
+
+  bool Pump() {
+    m_mayOpen = true;
+    return m_sink.KeepGoing();
+  }
+
+  // The chunk's entries with their line numbers in the file; the sink is asked
+  // once per chunk, before them, as a reader asks once per block.
+  bool Deliver(const Chunk& chunk, ListedFile& file) {
+    if (!Pump()) return false;
+    const std::string_view texts = chunk.texts;
+    size_t start = 0;
+    for (const FoundPiece& piece : chunk.found) {
+      const FoundLine line{file.path, static_cast<uint32_t>(file.pieces + piece.lineNumber),
+                           texts.substr(start, piece.textEnd - start), m_params.tagForm};
+      start = piece.textEnd;
+      if (!m_sink.Entry(line)) return false;
+    }
+    file.pieces += chunk.end.pieces;
+    if (chunk.end.fileEnded) {
+      file.over = true;
+      LowerTo(file.endedAt, chunk.index);
+    }
+    return true;
+  }
+
+  // The scan stopped inside the current file: the workers end, and the file
+  // is done as a stopped one-thread scan's would be.
+  bool Stopped() {
+    Shutdown();
+    if (!m_files.empty() && m_files.front()->begun) m_fileDone();
+    return false;
+  }
+
+  void Shutdown() {
+    m_stop = true;
+    {
+      const std::lock_guard lock(m_mutex);
+      m_queue.clear();
+      m_closing = true;
+    }
+    m_workReady.notify_all();
+    for (std::thread& worker : m_workers) worker.join();
+    m_workers.clear();
+  }
+
+  std::span<const std::string> m_paths;
+  const ScanParams& m_params;
+  ResultSink& m_sink;
+  const std::function<bool()>& m_fileDone;
+  ParallelScanOptions m_options;
+  size_t m_threads;
+  size_t m_maxInFlight;
+
+  // The calling thread's own.
+  std::deque<std::unique_ptr<ListedFile>> m_files;  // opened, not yet done, in list order
+  size_t m_nextToOpen = 0;
+  bool m_mayOpen = true;                        // a question came since the last file was opened
+  size_t m_inFlight = 0;                        // chunks handed out and not yet delivered
+  std::vector<std::unique_ptr<Chunk>> m_spare;  // delivered, to be handed out again
+
+  std::atomic<bool> m_stop{false};
+  std::mutex m_mutex;  // guards what follows, and each chunk's `done`
+  std::condition_variable m_workReady;
+  std::condition_variable m_chunkDone;
+  std::deque<Chunk*> m_queue;        // handed out, waiting for a worker
+  const Chunk* m_awaited = nullptr;  // the chunk the calling thread waits for
+  size_t m_idle = 0;                 // workers waiting for a chunk
+  bool m_closing = false;
+  std::vector<std::thread> m_workers;
+};
+
+}  // namespace
+
+int WorkerThreads(int threads) {
+  if (threads <= 0) {
+    cpu_set_t cpus;
+    CPU_ZERO(&cpus);
+    threads = sched_getaffinity(0, sizeof cpus, &cpus) == 0
+                  ? CPU_COUNT(&cpus)
+                  : static_cast<int>(std::thread::hardware_concurrency());
+  }
+  return std::clamp(threads, 1, kMostThreads);
+}
+
+bool ScanFilesInOrder(std::span<const std::string> paths, const ScanParams& params,
+                      ResultSink& sink, const std::function<bool()>& fileDone,
+                      const ParallelScanOptions& options) {
+  if (WorkerThreads(options.threads) == 1) {
+    for (const std::string& path : paths) {
+      const bool more = ScanTextFile(path, params, sink, options.blockBytes);
+      if (!fileDone() || !more) return false;
+    }
+    return true;
+  }
+  return OrderedScan(paths, params, sink, fileDone, options).Run();
+}

@@ -1,0 +1,34 @@
+// The text scan of a file list on every core, with nothing changed for the
+// sink: files, and stretches of a large file cut at line ends, are scanned on
+// worker threads, each into a buffer of its own, and the calling thread hands
+// their entries to the sink strictly in file-list order and file order. The
+// sink is only ever called on the calling thread; while it waits for the
+// workers it keeps asking the sink to keep going, so that a front end stays
+// responsive and Stop ends the workers.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+
+#include "engine/text_scanner.h"
+
+struct ParallelScanOptions {
+  int threads = 0;  // worker threads; 0: one per core; 1: the scan runs on the calling thread
+  uint64_t chunkBytes = uint64_t{4} << 20;  // a file is cut into stretches of about this size
+  size_t blockBytes = size_t{256} << 10;    // read at a time by a worker
+};
+
+// The number of workers a request for `threads` gets: one per core the
+// process may run on for 0 (or less), and never more than a sane bound.
+int WorkerThreads(int threads);
+
+// Scans the files of the list in order, as ScanTextFile would one after the
+// other; after each file (opened or not, and also when the scan stops in it)
+// fileDone is called, and false from it stops the scan. False when the scan
+// stopped: the sink said so, or fileDone did.
+bool ScanFilesInOrder(std::span<const std::string> paths, const ScanParams& params,
+                      ResultSink& sink, const std::function<bool()>& fileDone,
+                      const ParallelScanOptions& options = {});
