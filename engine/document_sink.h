@@ -11,8 +11,8 @@ class CNarudicDoc;
 
 class DocumentSink : public SearchSink {
  public:
-  // A text scan refreshes every hitsPerRefresh hits and honours Stop; an index
-  // search only appends, and refreshes the views at every change of file.
+  // A text scan refreshes every hitsPerRefresh hits; an index search only
+  // appends, and refreshes the views at every change of file. Both honour Stop.
   enum class Kind { kScan, kIndex };
 
   DocumentSink(CNarudicDoc& doc, Kind kind, int hitsPerRefresh = 20);
@@ -22,6 +22,7 @@ class DocumentSink : public SearchSink {
   bool KeepGoing() override;
   void Problem(SearchProblem problem) override;
   void IndexSearchBegins() override;
+  void IndexOutOfDate(const StaleIndexFile& file) override;
   bool FileDone() override;
 
  private:

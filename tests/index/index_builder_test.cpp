@@ -30,7 +30,6 @@ std::string FileIdTable(const std::string& path) {
   return text.substr(0, text.find("\n\n[") + 1);
 }
 
-
 namespace fs = std::filesystem;
 
 // Reads a whole index file the way a strict reader would and checks every rule
