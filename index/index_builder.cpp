@@ -16,7 +16,6 @@
 #include <optional>
 #include <set>
 #include <string_view>
-#include <unordered_map>
 
 #include "index/index_freshness.h"
 #include "index/index_search.h"
@@ -66,20 +65,46 @@ std::string SystemError(std::string_view what, std::string_view path) {
   return std::string(what) + " " + std::string(path) + ": " + std::strerror(errno);
 }
 
+// A hash of a word, eight bytes at a time (words are short, and the table
+// below compares only words whose hashes agree).
+uint64_t HashWord(std::string_view word) {
+  constexpr uint64_t kMix = 0xFF51AFD7ED558CCDull;
+  uint64_t hash = 0x9E3779B97F4A7C15ull ^ word.size();
+  size_t at = 0;
+  for (; at + 8 <= word.size(); at += 8) {
+    uint64_t chunk;
+    std::memcpy(&chunk, word.data() + at, 8);
+    hash = (hash ^ chunk) * kMix;
+    hash ^= hash >> 32;
+  }
+  uint64_t tail = 0;
+  std::memcpy(&tail, word.data() + at, word.size() - at);
+  hash = (hash ^ tail) * kMix;
+  hash ^= hash >> 29;
+  hash *= 0xC4CEB9FE1A85EC53ull;
+  return hash ^ (hash >> 32);
+}
+
 // The distinct words seen, with stable storage, and per word the number of
-// postings; per index letter the words that belong to it.
+// postings; per index letter the words that belong to it. Every token of
+// every line is looked up here, so the lookup is one flat table probed in
+// order (open addressing, at most half full) instead of a chain per bucket.
 class WordTable {
  public:
   uint32_t Intern(std::string_view word) {
-    const auto found = m_ids.find(word);
-    if (found != m_ids.end()) return found->second;
-    const std::string_view stored = Store(word);
-    const uint32_t id = static_cast<uint32_t>(m_words.size());
-    m_words.push_back(stored);
-    m_postingCounts.push_back(0);
-    m_byLetter[LetterSlot(static_cast<unsigned char>(word.front()))].push_back(id);
-    m_ids.emplace(stored, id);
-    return id;
+    if ((m_words.size() + 1) * 2 > m_slots.size()) Grow();
+    const uint64_t hash = HashWord(word);
+    const size_t mask = m_slots.size() - 1;
+    for (size_t at = hash & mask;; at = (at + 1) & mask) {
+      const uint32_t slot = m_slots[at];
+      if (slot == 0) {
+        const uint32_t id = Add(word, static_cast<uint32_t>(hash));
+        m_slots[at] = id + 1;
+        return id;
+      }
+      const uint32_t id = slot - 1;
+      if (m_hashes[id] == static_cast<uint32_t>(hash) && m_words[id] == word) return id;
+    }
   }
   void CountPosting(uint32_t id) { ++m_postingCounts[id]; }
   std::string_view Word(uint32_t id) const { return m_words[id]; }
@@ -88,6 +113,26 @@ class WordTable {
   std::vector<uint32_t>& Letter(size_t slot) { return m_byLetter[slot]; }
 
  private:
+  uint32_t Add(std::string_view word, uint32_t hash) {
+    const uint32_t id = static_cast<uint32_t>(m_words.size());
+    m_words.push_back(Store(word));
+    m_hashes.push_back(hash);
+    m_postingCounts.push_back(0);
+    m_byLetter[LetterSlot(static_cast<unsigned char>(word.front()))].push_back(id);
+    return id;
+  }
+  void Grow() {
+    std::vector<uint32_t> slots(std::max<size_t>(1024, m_slots.size() * 2), 0);
+    const size_t mask = slots.size() - 1;
+    for (uint32_t id = 0; id < m_words.size(); ++id) {
+      // Only the low 32 bits of a hash are kept, enough to place a word in any
+      // table this size can reach before memory runs out.
+      size_t at = m_hashes[id] & mask;
+      while (slots[at] != 0) at = (at + 1) & mask;
+      slots[at] = id + 1;
+    }
+    m_slots = std::move(slots);
+  }
   std::string_view Store(std::string_view word) {
     if (m_blockUsed + word.size() > kBlockBytes || m_blocks.empty()) {
       m_blocks.push_back(std::make_unique<char[]>(kBlockBytes));
@@ -102,7 +147,8 @@ class WordTable {
   static constexpr size_t kBlockBytes = 1 << 20;  // far more than the longest word
   std::vector<std::unique_ptr<char[]>> m_blocks;
   size_t m_blockUsed = 0;
-  std::unordered_map<std::string_view, uint32_t> m_ids;
+  std::vector<uint32_t> m_slots;   // word number + 1, 0 for an empty slot
+  std::vector<uint32_t> m_hashes;  // per word: the low bits of its hash
   std::vector<std::string_view> m_words;
   std::vector<uint32_t> m_postingCounts;
   std::array<std::vector<uint32_t>, kLetterCount> m_byLetter;

@@ -80,13 +80,18 @@ std::string_view PostedLineReader::LineAt(uint64_t offset) {
   if (!Serves(offset)) Load(offset, kLineReach);
   const size_t at = static_cast<size_t>(offset - m_start);
   std::string_view raw(m_window.get() + at, std::min(m_len - at, kLineReach));
+  // Up to the line feed, or all the bytes the line may take; 0x1A before that
+  // ends the file.
+  const size_t feed = raw.find('\n');
+  if (feed != std::string_view::npos) raw = raw.substr(0, feed + 1);
   if (const size_t mark = raw.find(kEndOfFileMark); mark != std::string_view::npos) {
     raw = raw.substr(0, mark);
   }
   m_line.clear();
-  if (const size_t feed = raw.find('\n'); feed != std::string_view::npos) {
+  if (!raw.empty() && raw.back() == '\n') {
     // A CR LF pair arrives as the line feed alone; the line ends there.
-    const size_t text = feed > 0 && raw[feed - 1] == '\r' ? feed - 1 : feed;
+    const size_t text =
+        raw.size() > 1 && raw[raw.size() - 2] == '\r' ? raw.size() - 2 : raw.size() - 1;
     if (text + 1 <= kLineBytes) {
       m_line.assign(raw.substr(0, text));
       m_line += '\n';
