@@ -54,7 +54,11 @@ uint64_t ReachOf(std::span<const unsigned char> ahead, uint32_t offset, uint16_t
 // that order is checked against the ordered part and a set of the rest.
 class PostingsSeen {
  public:
-  explicit PostingsSeen(uint64_t expected) { m_ordered.reserve(expected); }
+  // expected is the node's count, which only sizes the first allocation: a
+  // damaged or sparse file may claim far more than it holds.
+  explicit PostingsSeen(uint64_t expected) {
+    m_ordered.reserve(static_cast<size_t>(std::min<uint64_t>(expected, 1 << 18)));
+  }
 
   // True the first time the pair is given.
   bool First(uint16_t file, uint32_t offset) {
