@@ -8,7 +8,9 @@
 #     the same query, for a frequent, a rare and a missing word.
 # Both searches run as wordprobe-search processes, so each time includes the
 # start of a process; the cost of that alone is printed for comparison. Then
-# the same searches are timed inside one process (bench/index_search_timing.cpp).
+# the same searches, "the" and a sample of 1,000 head words (BENCH_SAMPLE) are
+# timed inside one process against the one-thread scan, each word's runs of
+# the two taking turns (bench/index_search_timing.cpp).
 #
 #   bench/index_bench.sh [REPETITIONS]      (default 7; the median is compared)
 set -euo pipefail
@@ -79,7 +81,9 @@ done
 # writes costs no disk flush in either figure.
 echo
 echo "In one process (median of $reps):"
-TMPDIR=/dev/shm "$build/bench/index-search-timing" "$dict" "$index" "$reps" water aardvark qxzvq
+TMPDIR=/dev/shm "$build/bench/index-search-timing" "$dict" "$index" "$reps" water the aardvark qxzvq
+echo "A sample of head words, one run each:"
+TMPDIR=/dev/shm "$build/bench/index-search-timing" "$dict" "$index" 1 --sample "${BENCH_SAMPLE:-1000}"
 
 # A word whose index file does not exist: what a search costs without any index work.
 t_none=$(median "$search" --settings "$settings" --count --head-only -w --index --index-dir "$data/no-index/" water)
