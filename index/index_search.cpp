@@ -40,7 +40,8 @@ uint64_t ReachOf(std::span<const unsigned char> ahead, uint32_t offset, uint16_t
     const uint32_t next = LoadU32(record);
     const uint16_t file = static_cast<uint16_t>(record[8] | record[9] << 8);
     if (static_cast<int32_t>(next) < 0 || file != fileField || next < last ||
-        next - last > kMergeGapBytes || next - offset >= PostedLineReader::kMaxWindowBytes) {
+        next - last > kMergeGapBytes ||
+        next - offset + PostedLineReader::kLineRoom > PostedLineReader::kMaxWindowBytes) {
       break;
     }
     last = next;
@@ -188,12 +189,14 @@ bool CStringTreeIndex::CollectPostings(IndexStream& stream, std::string_view key
       if (!dictionary.Serves(offset)) {
         dictionary.ReadWindow(offset, ReachOf(stream.Ahead(), offset, fileField));
       }
-      std::string_view text = dictionary.LineAt(offset);
-      text = text.substr(0, text.find('\0'));  // lines are C strings
+      size_t textBytes = 0;
+      const std::string_view line = dictionary.LineAt(offset, &textBytes);
+      const std::string_view text = line.substr(0, textBytes);  // lines are C strings
       // An offset at or beyond the end of the file names no line: nothing to report.
-      if (!text.empty() && test.Passes(text)) {
-        if (text.back() == '\n') text.remove_suffix(1);
-        if (!sink.Entry(FoundLine{path, lineNumber, text, query.tagForm})) return false;
+      if (!line.empty() && test.Passes(text)) {
+        const std::string_view entry =
+            text.ends_with('\n') ? text.substr(0, text.size() - 1) : text;
+        if (!sink.Entry(FoundLine{path, lineNumber, entry, query.tagForm})) return false;
       }
     }
     previousFile = currentFile;

@@ -11,9 +11,29 @@
 namespace {
 
 constexpr char kEndOfFileMark = 0x1A;
-// Room read for a posting's line beyond its offset: most lines are shorter, and
-// a longer one is read again from its start with room for the longest.
-constexpr size_t kLineRoom = 1024;
+constexpr size_t kLineRoom = PostedLineReader::kLineRoom;
+
+// The first place from `from` in text that holds a line feed, 0x1A or a zero
+// byte (text.size() when none does), eight bytes at a time: every posted line
+// is looked through once for all three.
+size_t FindLineStop(std::string_view text, size_t from) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  constexpr uint64_t kHighs = 0x8080808080808080ull;
+  const auto hasZeroByte = [](uint64_t v) { return ((v - kOnes) & ~v & kHighs) != 0; };
+  size_t i = from;
+  for (; i + 8 <= text.size(); i += 8) {
+    uint64_t v;
+    std::memcpy(&v, text.data() + i, 8);
+    if (hasZeroByte(v ^ (kOnes * '\n')) || hasZeroByte(v ^ (kOnes * 0x1A)) || hasZeroByte(v)) {
+      break;
+    }
+  }
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\n' || c == kEndOfFileMark || c == '\0') return i;
+  }
+  return text.size();
+}
 
 }  // namespace
 
@@ -74,19 +94,22 @@ void PostedLineReader::ReadWindow(uint64_t offset, uint64_t reachEnd) {
   Load(offset, static_cast<size_t>(std::min<uint64_t>(wanted, m_windowBytes)));
 }
 
-std::string_view PostedLineReader::LineAt(uint64_t offset) {
+std::string_view PostedLineReader::LineAt(uint64_t offset, size_t* textBytes) {
+  if (textBytes) *textBytes = 0;
   if (m_fd < 0) return {};
   if (!Serves(offset)) ReadWindow(offset, offset);
   if (!Serves(offset)) Load(offset, kLineReach);
   const size_t at = static_cast<size_t>(offset - m_start);
   std::string_view raw(m_window.get() + at, std::min(m_len - at, kLineReach));
   // Up to the line feed, or all the bytes the line may take; 0x1A before that
-  // ends the file.
-  const size_t feed = raw.find('\n');
-  if (feed != std::string_view::npos) raw = raw.substr(0, feed + 1);
-  if (const size_t mark = raw.find(kEndOfFileMark); mark != std::string_view::npos) {
-    raw = raw.substr(0, mark);
+  // ends the file. A zero byte only ends the line's text.
+  size_t zeroAt = std::string_view::npos;
+  size_t stop = FindLineStop(raw, 0);
+  while (stop < raw.size() && raw[stop] == '\0') {
+    if (zeroAt == std::string_view::npos) zeroAt = stop;
+    stop = FindLineStop(raw, stop + 1);
   }
+  if (stop < raw.size()) raw = raw.substr(0, raw[stop] == '\n' ? stop + 1 : stop);
   m_line.clear();
   if (!raw.empty() && raw.back() == '\n') {
     // A CR LF pair arrives as the line feed alone; the line ends there.
@@ -95,10 +118,10 @@ std::string_view PostedLineReader::LineAt(uint64_t offset) {
     if (text + 1 <= kLineBytes) {
       m_line.assign(raw.substr(0, text));
       m_line += '\n';
-      return m_line;
     }
   }
   // No line end within reach: the line's first bytes, or what the file holds.
-  m_line.assign(raw.substr(0, kLineBytes));
+  if (m_line.empty()) m_line.assign(raw.substr(0, kLineBytes));
+  if (textBytes) *textBytes = std::min(zeroAt, m_line.size());
   return m_line;
 }

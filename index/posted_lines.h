@@ -19,6 +19,9 @@ class PostedLineReader {
   // after a CR in the last place.
   static constexpr size_t kLineReach = kLineBytes + 1;
   static constexpr size_t kMaxWindowBytes = 256 * 1024;
+  // Room read for a posting's line beyond its offset: most lines are shorter,
+  // and a longer one is read again from its start with room for the longest.
+  static constexpr size_t kLineRoom = 1024;
 
   // windowBytes bounds one read (small sizes are for tests).
   explicit PostedLineReader(size_t windowBytes = kMaxWindowBytes);
@@ -39,8 +42,9 @@ class PostedLineReader {
   // The line at a byte offset of the file as stored, up to and including its
   // line feed, at most kLineBytes bytes, or up to the end of the file: empty
   // at or beyond the end. Reads from offset when the window does not serve it.
-  // The view lasts until the next call.
-  std::string_view LineAt(uint64_t offset);
+  // The view lasts until the next call; textBytes, when given, receives the
+  // length of its text, up to its first zero byte (lines are C strings).
+  std::string_view LineAt(uint64_t offset, size_t* textBytes = nullptr);
 
  private:
   void Load(uint64_t offset, size_t bytes);

@@ -65,8 +65,11 @@ TEST(PostedLinesTest, AgreeWithASeekAndOneLineRead) {
         if (random() % 2 && !reader.Serves(offset)) {
           reader.ReadWindow(offset, offset + random() % 40000);
         }
-        ASSERT_EQ(std::string(reader.LineAt(offset)), Expected(plain, offset))
+        size_t textBytes = 0;
+        const std::string expected = Expected(plain, offset);
+        ASSERT_EQ(std::string(reader.LineAt(offset, &textBytes)), expected)
             << "seed " << seed << ", window " << window << ", offset " << offset;
+        ASSERT_EQ(textBytes, std::min(expected.find('\0'), expected.size())) << offset;
       }
     }
   }
