@@ -94,42 +94,48 @@ class WordTable {
   uint32_t Intern(std::string_view word) {
     if ((m_words.size() + 1) * 2 > m_slots.size()) Grow();
     const uint64_t hash = HashWord(word);
+    const uint32_t check = static_cast<uint32_t>(hash >> 32);
     const size_t mask = m_slots.size() - 1;
     for (size_t at = hash & mask;; at = (at + 1) & mask) {
-      const uint32_t slot = m_slots[at];
-      if (slot == 0) {
-        const uint32_t id = Add(word, static_cast<uint32_t>(hash));
-        m_slots[at] = id + 1;
+      const Slot slot = m_slots[at];
+      if (slot.idPlusOne == 0) {
+        const uint32_t id = Add(word, hash);
+        m_slots[at] = {check, id + 1};
         return id;
       }
-      const uint32_t id = slot - 1;
-      if (m_hashes[id] == static_cast<uint32_t>(hash) && m_words[id] == word) return id;
+      const uint32_t id = slot.idPlusOne - 1;
+      if (slot.check == check && m_words[id] == word) return id;
     }
   }
   void CountPosting(uint32_t id) { ++m_postingCounts[id]; }
+  // True the first time a word is met in the piece numbered piece (from 1).
+  bool FirstInPiece(uint32_t id, uint64_t piece) {
+    if (m_lastPiece[id] == piece) return false;
+    m_lastPiece[id] = piece;
+    return true;
+  }
   std::string_view Word(uint32_t id) const { return m_words[id]; }
   uint32_t PostingCount(uint32_t id) const { return m_postingCounts[id]; }
   size_t Size() const { return m_words.size(); }
   std::vector<uint32_t>& Letter(size_t slot) { return m_byLetter[slot]; }
 
  private:
-  uint32_t Add(std::string_view word, uint32_t hash) {
+  uint32_t Add(std::string_view word, uint64_t hash) {
     const uint32_t id = static_cast<uint32_t>(m_words.size());
     m_words.push_back(Store(word));
     m_hashes.push_back(hash);
     m_postingCounts.push_back(0);
+    m_lastPiece.push_back(0);
     m_byLetter[LetterSlot(static_cast<unsigned char>(word.front()))].push_back(id);
     return id;
   }
   void Grow() {
-    std::vector<uint32_t> slots(std::max<size_t>(1024, m_slots.size() * 2), 0);
+    std::vector<Slot> slots(std::max<size_t>(1024, m_slots.size() * 2));
     const size_t mask = slots.size() - 1;
     for (uint32_t id = 0; id < m_words.size(); ++id) {
-      // Only the low 32 bits of a hash are kept, enough to place a word in any
-      // table this size can reach before memory runs out.
       size_t at = m_hashes[id] & mask;
-      while (slots[at] != 0) at = (at + 1) & mask;
-      slots[at] = id + 1;
+      while (slots[at].idPlusOne != 0) at = (at + 1) & mask;
+      slots[at] = {static_cast<uint32_t>(m_hashes[id] >> 32), id + 1};
     }
     m_slots = std::move(slots);
   }
@@ -147,10 +153,17 @@ class WordTable {
   static constexpr size_t kBlockBytes = 1 << 20;  // far more than the longest word
   std::vector<std::unique_ptr<char[]>> m_blocks;
   size_t m_blockUsed = 0;
-  std::vector<uint32_t> m_slots;   // word number + 1, 0 for an empty slot
-  std::vector<uint32_t> m_hashes;  // per word: the low bits of its hash
+  // A slot holds the high half of its word's hash, so that most words that
+  // are not the one looked for are told apart without reading them.
+  struct Slot {
+    uint32_t check = 0;
+    uint32_t idPlusOne = 0;  // 0 for an empty slot
+  };
+  std::vector<Slot> m_slots;
+  std::vector<uint64_t> m_hashes;  // per word, for growing the table
   std::vector<std::string_view> m_words;
   std::vector<uint32_t> m_postingCounts;
+  std::vector<uint64_t> m_lastPiece;  // per word: the last piece that gave it a posting
   std::array<std::vector<uint32_t>, kLetterCount> m_byLetter;
 };
 
@@ -388,6 +401,7 @@ class Builder {
   std::vector<FileStamp> m_stamps;  // each file as it was when the build chose it
   uint64_t m_done = 0;
   uint64_t m_total = 0;
+  uint64_t m_pieces = 0;  // pieces read so far, over all files
   WordTable m_words;
   std::array<Spool, kLetterCount> m_spools;
   std::vector<uint64_t> m_next;        // per word: where its next posting goes
@@ -461,8 +475,10 @@ bool Builder::SpoolFile(const IndexSource& source, int16_t fileId, std::string* 
     const IndexedPiece indexed =
         PieceForIndex(std::string_view(piece.data(), got), source.headOnly);
     const COffset posting{static_cast<int32_t>(offset), lineNumber, fileId, indexed.type};
+    ++m_pieces;
     for (std::string_view word : collector.Collect(indexed.text)) {
       const uint32_t id = m_words.Intern(word);
+      if (!m_words.FirstInPiece(id, m_pieces)) continue;  // one posting per word and line
       m_words.CountPosting(id);
       ++m_report.postings;
       if (!m_spools[LetterSlot(static_cast<unsigned char>(word.front()))].Add(id, posting)) {
