@@ -35,6 +35,9 @@ class IndexWordCollector {
   // character, and words longer than a node can hold, are left out. The views
   // stay valid until the next call.
   const std::vector<std::string_view>& Collect(std::string_view text);
+  // The lower-cased copy of the last text, where the lower-cased words of
+  // Collect stand (at the same places as in the text).
+  std::string_view Folded() const { return m_folded; }
 
  private:
   void Add(std::string_view text, size_t start, size_t length);

@@ -634,3 +634,21 @@ TEST_F(IndexBuilderTest, AWordOfManyLinesIsStoredLastAndStillAgreesWithTheScan) 
       ExpectSameEntries(indexDir, {file}, keyword, ignoreCase, false);
   }
 }
+
+TEST_F(IndexBuilderTest, LinesOfCountlessWordsLeaveTheLinesAfterThemInAgreement) {
+  // Letters and half-width katakana ("\xb1" ｱ) in turn change class at every
+  // byte: one piece of them holds more than a million words, more than one
+  // stretch of lines keeps, so the lines after it are taken apart on their own.
+  std::string heavy;
+  while (heavy.size() + 2 <= kPieceBytes - 2) heavy += "a\xb1";
+  std::mt19937 random(5);
+  const std::string text = GeneratedDictionary(random, 20) + "\r\n" + heavy + "\r\n" + heavy +
+                           "\r\n" + GeneratedDictionary(random, 200);
+  const std::string file = dir.Write("heavy.dic", text);
+  const std::string indexDir = Build({file});
+  for (const std::string& keyword : {"cat", "dog", "it's", "Apple", "a", "2.5"}) {
+    for (bool ignoreCase : {false, true}) {
+      ExpectSameEntries(indexDir, {file}, keyword, ignoreCase, false);
+    }
+  }
+}
