@@ -8,7 +8,9 @@
 #     the same query, for a frequent, a rare and a missing word.
 # Both searches run as wordprobe-search processes, so each time includes the
 # start of a process; the cost of that alone is printed for comparison. Then
-# the same searches are timed inside one process (bench/index_search_timing.cpp).
+# the same searches, "the" and a sample of 1,000 head words (BENCH_SAMPLE) are
+# timed inside one process against the one-thread scan, each word's runs of
+# the two taking turns (bench/index_search_timing.cpp).
 #
 #   bench/index_bench.sh [REPETITIONS]      (default 7; the median is compared)
 set -euo pipefail
@@ -39,10 +41,22 @@ time_one() {  # microseconds of one run, output through a pipe
   end=$(date +%s%N)
   echo $(((end - start) / 1000))
 }
+middle() { printf '%s\n' "$@" | sort -n | sed -n "$((($# + 1) / 2))p"; }
+# The medians of two commands (given as the names of two arrays), their runs
+# taking turns: "median_a median_b".
+median_pair() {
+  local -n first=$1 second=$2
+  local a=() b=() i
+  for ((i = 0; i < reps; i++)); do
+    a+=("$(time_one "${first[@]}")")
+    b+=("$(time_one "${second[@]}")")
+  done
+  echo "$(middle "${a[@]}") $(middle "${b[@]}")"
+}
 median() {
   local runs=() i
   for ((i = 0; i < reps; i++)); do runs+=("$(time_one "$@")"); done
-  printf '%s\n' "${runs[@]}" | sort -n | sed -n "$(((reps + 1) / 2))p"
+  middle "${runs[@]}"
 }
 seconds() { awk -v us="$1" 'BEGIN { printf "%.3f", us / 1e6 }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
@@ -57,8 +71,9 @@ indexed=("$search" --settings "$settings" --count --head-only -w --index --index
 # Building: once for the memory figure, then timed like the scan.
 /usr/bin/time -f %M -o "$data/index-time.out" "$indexer" --out "$index" "$dict" 2>/dev/null
 build_kb=$(tail -1 "$data/index-time.out")
-t_build=$(median "$indexer" --out "$index" "$dict")
-t_full=$(median "${scan[@]}" water)
+build_cmd=("$indexer" --out "$index" "$dict")
+scan_water=("${scan[@]}" water)
+read -r t_build t_full < <(median_pair build_cmd scan_water)
 echo
 printf '%-22s %9s %9s %8s\n' step ours_s scan_s ours/scan
 printf '%-22s %9s %9s %8s\n' build "$(seconds "$t_build")" "$(seconds "$t_full")" "$(ratio "$t_build" "$t_full")"
@@ -68,8 +83,9 @@ echo
 printf '%-10s %-10s %9s %9s %9s   %s\n' case word index_s scan_s scan/index "entries (index scan)"
 for pair in frequent:water rare:aardvark missing:qxzvq; do
   name=${pair%%:*} word=${pair#*:}
-  t_index=$(median "${indexed[@]}" "$word")
-  t_scan=$(median "${scan[@]}" "$word")
+  index_cmd=("${indexed[@]}" "$word")
+  scan_cmd=("${scan[@]}" "$word")
+  read -r t_index t_scan < <(median_pair index_cmd scan_cmd)
   printf '%-10s %-10s %9s %9s %9s   %s %s\n' "$name" "$word" "$(seconds "$t_index")" \
     "$(seconds "$t_scan")" "$(ratio "$t_scan" "$t_index")" \
     "$("${indexed[@]}" "$word" 2>/dev/null || true)" "$("${scan[@]}" "$word" 2>/dev/null || true)"
@@ -79,7 +95,9 @@ done
 # writes costs no disk flush in either figure.
 echo
 echo "In one process (median of $reps):"
-TMPDIR=/dev/shm "$build/bench/index-search-timing" "$dict" "$index" "$reps" water aardvark qxzvq
+TMPDIR=/dev/shm "$build/bench/index-search-timing" "$dict" "$index" "$reps" water the aardvark qxzvq
+echo "A sample of head words, one run each:"
+TMPDIR=/dev/shm "$build/bench/index-search-timing" "$dict" "$index" 1 --sample "${BENCH_SAMPLE:-1000}"
 
 # A word whose index file does not exist: what a search costs without any index work.
 t_none=$(median "$search" --settings "$settings" --count --head-only -w --index --index-dir "$data/no-index/" water)

@@ -1,21 +1,32 @@
 // Times the index search against the text scan of the same query inside one
 // process, so that neither figure carries the start of a program:
 //   index-search-timing DICTIONARY INDEX_DIR REPETITIONS WORD...
+//   index-search-timing DICTIONARY INDEX_DIR REPETITIONS --sample N
 // For each word: the median time of RunSearch with the index switched on and off
-// (whole word, head parts only), the ratio scan/index and both entry counts.
+// (whole word, head parts only, one thread), the runs of the two taking turns,
+// the ratio scan/index and both entry counts. With --sample, N head words
+// spread evenly over the distinct words of the dictionary's head parts, and a
+// summary of their ratios.
 #include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "engine/narudic_app.h"
 #include "engine/narudic_doc.h"
 #include "engine/settings_names.h"
+#include "index/index_words.h"
+#include "index/word_token.h"
+#include "platform/cp932.h"
 #include "platform/profile_file.h"
+#include "platform/text_file.h"
+#include "rules/result_entry.h"
 
 namespace {
 
@@ -29,16 +40,64 @@ class QuietFrontEnd : public FrontEnd {
   void PumpOneMessage() override {}
 };
 
-double MedianSeconds(CNarudicDoc& doc, int repetitions, size_t* entries) {
-  std::vector<double> runs;
-  for (int i = 0; i < repetitions; ++i) {
-    const auto start = std::chrono::steady_clock::now();
-    doc.RunSearch();
-    runs.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-  }
-  *entries = doc.Results().GetCount();
+double Seconds(CNarudicDoc& doc) {
+  const auto start = std::chrono::steady_clock::now();
+  doc.RunSearch();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double Median(std::vector<double> runs) {
   std::sort(runs.begin(), runs.end());
   return runs[runs.size() / 2];
+}
+
+struct Timing {
+  double index = 0;
+  double scan = 0;
+  size_t indexHits = 0;
+  size_t scanHits = 0;
+};
+
+// The index search and the scan of one word, taking turns.
+Timing Time(ProfileFile& profile, CNarudicDoc& doc, const std::string& word, int repetitions) {
+  profile.WriteString(section::kKeyword, "Keyword1", word);
+  std::vector<double> indexed;
+  std::vector<double> scanned;
+  Timing t;
+  for (int i = 0; i < repetitions; ++i) {
+    profile.WriteString(section::kOptions, "Index", "1");
+    indexed.push_back(Seconds(doc));
+    t.indexHits = doc.Results().GetCount();
+    profile.WriteString(section::kOptions, "Index", "0");
+    scanned.push_back(Seconds(doc));
+    t.scanHits = doc.Results().GetCount();
+  }
+  t.index = Median(indexed);
+  t.scan = Median(scanned);
+  return t;
+}
+
+// n words spread evenly over the distinct single-byte word tokens of the
+// dictionary's head parts.
+std::vector<std::string> SampleHeadWords(const std::string& path, size_t n) {
+  TextModeReader reader;
+  std::set<std::string> words;
+  if (!reader.Open(path)) return {};
+  std::string piece(kPieceBytes, '\0');
+  while (const size_t got = reader.ReadPiece(piece.data(), piece.size())) {
+    const IndexedPiece head = PieceForIndex(std::string_view(piece.data(), got), true);
+    WordTokenizer tokens(head.text);
+    while (const std::optional<std::string_view> token = tokens.NextWordToken()) {
+      if (!HasDoubleByteCharacter(*token)) words.emplace(*token);
+    }
+  }
+  std::vector<std::string> sample;
+  const size_t step = std::max<size_t>(1, words.size() / std::max<size_t>(1, n));
+  size_t i = 0;
+  for (const std::string& word : words) {
+    if (i++ % step == 0 && sample.size() < n) sample.push_back(word);
+  }
+  return sample;
 }
 
 }  // namespace
@@ -65,18 +124,37 @@ int main(int argc, char** argv) {
                                         {section::kIndex, "Dir", indexDir}};
   profile.WriteStrings(request);
 
-  std::printf("%-12s %12s %12s %10s %10s %10s\n", "word", "index_ms", "scan_ms", "scan/index",
-              "index_hits", "scan_hits");
-  for (int i = 4; i < argc; ++i) {
-    profile.WriteString(section::kKeyword, "Keyword1", argv[i]);
-    size_t indexHits = 0;
-    size_t scanHits = 0;
-    profile.WriteString(section::kOptions, "Index", "1");
-    const double indexed = MedianSeconds(doc, repetitions, &indexHits);
-    profile.WriteString(section::kOptions, "Index", "0");
-    const double scanned = MedianSeconds(doc, repetitions, &scanHits);
-    std::printf("%-12s %12.3f %12.3f %10.1f %10zu %10zu\n", argv[i], indexed * 1e3, scanned * 1e3,
-                scanned / indexed, indexHits, scanHits);
+  std::vector<std::string> words(argv + 4, argv + argc);
+  const bool sampled = words.size() == 2 && words[0] == "--sample";
+  if (sampled) words = SampleHeadWords(argv[1], static_cast<size_t>(std::atoi(argv[5])));
+  std::vector<std::pair<double, std::string>> ratios;
+  if (!sampled) {
+    std::printf("%-12s %12s %12s %10s %10s %10s\n", "word", "index_ms", "scan_ms", "scan/index",
+                "index_hits", "scan_hits");
+  }
+  for (const std::string& word : words) {
+    const Timing t = Time(profile, doc, word, repetitions);
+    ratios.emplace_back(t.scan / t.index, word);
+    if (!sampled) {
+      std::printf("%-12s %12.3f %12.3f %10.1f %10zu %10zu\n", word.c_str(), t.index * 1e3,
+                  t.scan * 1e3, t.scan / t.index, t.indexHits, t.scanHits);
+    } else if (t.indexHits != t.scanHits) {
+      std::printf("  %s: index %zu entries, scan %zu\n", word.c_str(), t.indexHits, t.scanHits);
+    }
+  }
+  if (sampled && !ratios.empty()) {
+    std::sort(ratios.begin(), ratios.end());
+    const size_t below10 = static_cast<size_t>(
+        std::count_if(ratios.begin(), ratios.end(), [](const auto& r) { return r.first < 10; }));
+    std::printf(
+        "%zu head words: scan/index lowest %.1f (%s), median %.1f, highest %.1f; %zu below 10\n",
+        ratios.size(), ratios.front().first, ratios.front().second.c_str(),
+        ratios[ratios.size() / 2].first, ratios.back().first, below10);
+    std::printf("lowest ten:");
+    for (size_t i = 0; i < std::min<size_t>(10, ratios.size()); ++i) {
+      std::printf(" %s %.1f", ratios[i].second.c_str(), ratios[i].first);
+    }
+    std::printf("\n");
   }
   std::filesystem::remove_all(settingsDir);
   return 0;

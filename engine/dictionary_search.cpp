@@ -36,7 +36,7 @@ class DictionarySearch {
     m_work.mode = m_onlyFiles ? 0 : m_request.mode;
     const bool indexed = m_request.indexSearch && m_request.skipTranslation &&
                          m_words.words1.size() == 1 && TryIndex();
-    if (indexed) return true;
+    if (indexed) return m_indexCompleted;
     if ((m_work.mode == 1 || m_work.mode == 2) && HasDoubleByteCharacter(m_words.words1.front())) {
       m_work.mode = 0;
     }
@@ -63,6 +63,15 @@ class DictionarySearch {
     m_work.indexSettingsPath = indexSettingsPath;
     // Plain substring and backward match are never searched through the index.
     if (!m_request.wholeWord1 && !m_request.forward1) return false;
+    // Postings into a file that changed since the index was built point into
+    // other lines: the text scan answers this search instead.
+    if (!indexSettingsPath.empty()) {
+      const std::vector<StaleIndexFile> stale = FindStaleIndexFiles(NativePath(indexSettingsPath));
+      if (!stale.empty()) {
+        m_sink.IndexOutOfDate(stale.front());
+        return false;
+      }
+    }
 
     IndexQuery query;
     query.variant.wholeWord = m_request.wholeWord1;
@@ -83,7 +92,8 @@ class DictionarySearch {
     std::unique_ptr<ProfileFile> indexSettings;
     FileIdTable fileIds(FileIdSource(indexSettingsPath, m_settings, indexSettings));
     // The file name keeps the keyword's case as typed.
-    IndexSearch(query, IndexFilePath(m_request.indexDir, FirstByte(keyword)), fileIds, m_sink);
+    m_indexCompleted =
+        IndexSearch(query, IndexFilePath(m_request.indexDir, FirstByte(keyword)), fileIds, m_sink);
     return true;
   }
 
@@ -143,11 +153,30 @@ class DictionarySearch {
   SearchSink& m_sink;
   SearchWork& m_work;
   bool m_phrase = false;
+  bool m_indexCompleted = true;  // the index search was neither stopped nor refused
   std::string m_quickKey;
   std::vector<std::string> m_files;
 };
 
 }  // namespace
+
+std::string IndexOutOfDateMessage(const StaleIndexFile& file) {
+  const std::string path = Cp932ToUtf8(file.path);
+  const std::string what = file.why == StaleIndexFile::Why::kGone
+                               ? "辞書ファイル " + path + " が見つかりません。"
+                               : "辞書ファイル " + path + " はインデックスより新しくなっています。";
+  return what +
+         "m(__)m\nwordprobe-index でインデックスを作り直してください。\n"
+         "今回はインデックスを使わずに検索します。";
+}
+
+std::string IndexOutOfDateLine(const StaleIndexFile& file) {
+  const std::string path = Cp932ToUtf8(file.path);
+  const std::string what = file.why == StaleIndexFile::Why::kGone
+                               ? path + " is gone since the index was built"
+                               : path + " is newer than its index";
+  return what + "; searching the text instead (rebuild the index with wordprobe-index)";
+}
 
 std::string ScanTitle(std::string_view savedTitle, std::string_view path) {
   return std::string(savedTitle) + " <<検索中 " + Cp932ToUtf8(path) + " >>";

@@ -11,12 +11,18 @@
 
 #include "engine/keyword_lists.h"
 #include "engine/search_request.h"
+#include "index/index_freshness.h"
 #include "rules/result_sink.h"
 
 class ProfileFile;
 
 inline constexpr std::string_view kKeywordsFailedMessage = "キーワードの初期化に失敗しました(;_;)";
 inline constexpr std::string_view kFileListFailedMessage = "失敗しました(/_;)";
+
+// What the index attempt says when the index is older than a file it names:
+// in the desktop program's words, and as the command-line search says it.
+std::string IndexOutOfDateMessage(const StaleIndexFile& file);
+std::string IndexOutOfDateLine(const StaleIndexFile& file);
 
 // The progress titles: the title a search began with, and what it is doing.
 std::string ScanTitle(std::string_view savedTitle, std::string_view path);
@@ -27,6 +33,10 @@ class SearchSink : public ResultSink {
  public:
   // The index attempt is about to search its index file; no text scan follows.
   virtual void IndexSearchBegins() {}
+  // The index no longer matches a dictionary file it names (path as its table
+  // names it): the index attempt declines, and the text scan answers instead.
+  // Said once per search, about the first such file.
+  virtual void IndexOutOfDate(const StaleIndexFile& /*file*/) {}
   // A file of a file list is done, whether it opened or not; false: stop.
   virtual bool FileDone() { return true; }
 };

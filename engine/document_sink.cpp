@@ -85,7 +85,7 @@ void DocumentSink::FileBegins(std::string_view path) {
 
 bool DocumentSink::KeepGoing() {
   m_doc.App().Ui().PumpOneMessage();
-  return m_kind == Kind::kIndex || !Stopped();
+  return !Stopped();
 }
 
 void DocumentSink::Problem(SearchProblem problem) {
@@ -97,6 +97,10 @@ void DocumentSink::Problem(SearchProblem problem) {
       m_doc.App().Complain(kFileListFailedMessage);
       break;
   }
+}
+
+void DocumentSink::IndexOutOfDate(const StaleIndexFile& file) {
+  m_doc.App().Ui().MessageBox(IndexOutOfDateMessage(file), kAppTitle, MsgButtons::Ok);
 }
 
 void DocumentSink::IndexSearchBegins() {

@@ -17,8 +17,8 @@ std::string ForeignEncodingNotice(std::string_view cp932Path, TextEncoding encod
 
 class DocumentSink : public SearchSink {
  public:
-  // A text scan refreshes every hitsPerRefresh hits and honours Stop; an index
-  // search only appends, and refreshes the views at every change of file.
+  // A text scan refreshes every hitsPerRefresh hits; an index search only
+  // appends, and refreshes the views at every change of file. Both honour Stop.
   enum class Kind { kScan, kIndex };
 
   DocumentSink(CNarudicDoc& doc, Kind kind, int hitsPerRefresh = 20);
@@ -28,6 +28,7 @@ class DocumentSink : public SearchSink {
   bool KeepGoing() override;
   void Problem(SearchProblem problem) override;
   void IndexSearchBegins() override;
+  void IndexOutOfDate(const StaleIndexFile& file) override;
   bool FileDone() override;
 
  private:

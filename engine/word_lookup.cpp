@@ -29,6 +29,8 @@ void CNarudicDoc::SearchIndex(const IndexVariant& variant, std::string_view keyw
 
 void CNarudicDoc::LookUpWord(std::string_view word) {
   if (word.empty()) return;
+  // A Stop pressed while no search ran is not meant for this lookup.
+  if (m_app.m_busy == 0) m_app.m_stop = 0;
   const std::string indexDir = m_app.GetProfileString(section::kIndex, "Dir", "");
   m_indexSettingsPath = FindIndexSettings(indexDir);
   const auto first = static_cast<unsigned char>(word.front());

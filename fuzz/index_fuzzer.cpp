@@ -10,12 +10,14 @@
 // dictionary is the file "d"). Switch byte 0: 1 whole word (else forward
 // match), 2 ignore case, 4 and 8 the shape (one word, phrase, with keyword 2),
 // 16 no examples, 32 tag form, 64 NOT, 128 the table in the settings file
-// instead of "zvqindex.ini"; byte 1: the keyword-2 match type (low two bits).
+// instead of "zvqindex.ini"; byte 1: the keyword-2 match type (low two bits);
+// byte 2, when not 0: the sink says stop at that question (times 16).
 //
 // FindWord is compared with a plain recursive walk of the bytes in memory: the
 // same answer, and when found, the stream standing at the same byte. The whole
 // index search must end cleanly, report another version exactly when it should,
-// and give at most one entry per posting of the word.
+// give at most one entry per distinct (file, offset) of the word's postings,
+// and, once the sink said stop, ask nothing more and answer that it stopped.
 
 #include <unistd.h>
 
@@ -23,6 +25,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -68,13 +71,17 @@ class PlainWalk {
     return kNotFound;
   }
 
-  // Complete posting records before the first offset with its top bit set.
+  // Distinct (file, offset) pairs of the complete posting records before the
+  // first offset with its top bit set.
   size_t CountPostings() {
-    size_t count = 0;
+    std::set<std::pair<uint32_t, uint32_t>> lines;
     uint32_t offset;
     std::string_view rest;
-    while (Take(4, offset) && offset < 0x80000000 && TakeBytes(7, rest)) ++count;
-    return count;
+    while (Take(4, offset) && offset < 0x80000000 && TakeBytes(7, rest)) {
+      lines.emplace(static_cast<unsigned char>(rest[4]) | static_cast<unsigned char>(rest[5]) << 8,
+                    offset);
+    }
+    return lines.size();
   }
 
   size_t Position() const { return m_pos; }
@@ -169,7 +176,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ProfileFile tableSettings(tableFile.empty() ? dir.Path() + "NARUDIC.INI" : tableFile);
   FileIdTable fileIds(tableSettings);
   RecordingSink sink;
-  IndexSearch(query, indexPath, fileIds, sink);
+  sink.stopAtPump = 16u * SwitchByte(parts[0], 2);
+  const bool completed = IndexSearch(query, indexPath, fileIds, sink);
+  if (sink.stop) {
+    FUZZ_CHECK(sink.pumps == sink.stopAtPump);
+    FUZZ_CHECK(!completed);
+    FUZZ_CHECK(sink.entries.size() == sink.entriesAtStop);
+  }
 
   const bool otherVersion = !index.empty() && static_cast<unsigned char>(index[0]) != kIndexVersion;
   const bool reported = otherVersion && variant.shape != IndexShape::kWithKeyword2;

@@ -12,11 +12,12 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string_view>
-#include <unordered_map>
+#include <thread>
 
 #include "index/index_freshness.h"
 #include "index/index_search.h"
@@ -66,28 +67,80 @@ std::string SystemError(std::string_view what, std::string_view path) {
   return std::string(what) + " " + std::string(path) + ": " + std::strerror(errno);
 }
 
+// A hash of a word, eight bytes at a time (words are short, and the table
+// below compares only words whose hashes agree).
+uint64_t HashWord(std::string_view word) {
+  constexpr uint64_t kMix = 0xFF51AFD7ED558CCDull;
+  uint64_t hash = 0x9E3779B97F4A7C15ull ^ word.size();
+  size_t at = 0;
+  for (; at + 8 <= word.size(); at += 8) {
+    uint64_t chunk;
+    std::memcpy(&chunk, word.data() + at, 8);
+    hash = (hash ^ chunk) * kMix;
+    hash ^= hash >> 32;
+  }
+  uint64_t tail = 0;
+  std::memcpy(&tail, word.data() + at, word.size() - at);
+  hash = (hash ^ tail) * kMix;
+  hash ^= hash >> 29;
+  hash *= 0xC4CEB9FE1A85EC53ull;
+  return hash ^ (hash >> 32);
+}
+
 // The distinct words seen, with stable storage, and per word the number of
-// postings; per index letter the words that belong to it.
+// postings; per index letter the words that belong to it. Every token of
+// every line is looked up here, so the lookup is one flat table probed in
+// order (open addressing, at most half full) instead of a chain per bucket.
 class WordTable {
  public:
   uint32_t Intern(std::string_view word) {
-    const auto found = m_ids.find(word);
-    if (found != m_ids.end()) return found->second;
-    const std::string_view stored = Store(word);
-    const uint32_t id = static_cast<uint32_t>(m_words.size());
-    m_words.push_back(stored);
-    m_postingCounts.push_back(0);
-    m_byLetter[LetterSlot(static_cast<unsigned char>(word.front()))].push_back(id);
-    m_ids.emplace(stored, id);
-    return id;
+    if ((m_words.size() + 1) * 2 > m_slots.size()) Grow();
+    const uint64_t hash = HashWord(word);
+    const uint32_t check = static_cast<uint32_t>(hash >> 32);
+    const size_t mask = m_slots.size() - 1;
+    for (size_t at = hash & mask;; at = (at + 1) & mask) {
+      const Slot slot = m_slots[at];
+      if (slot.idPlusOne == 0) {
+        const uint32_t id = Add(word, hash);
+        m_slots[at] = {check, id + 1};
+        return id;
+      }
+      const uint32_t id = slot.idPlusOne - 1;
+      if (slot.check == check && m_words[id] == word) return id;
+    }
   }
   void CountPosting(uint32_t id) { ++m_postingCounts[id]; }
+  // True the first time a word is met in the piece numbered piece (from 1).
+  bool FirstInPiece(uint32_t id, uint64_t piece) {
+    if (m_lastPiece[id] == piece) return false;
+    m_lastPiece[id] = piece;
+    return true;
+  }
   std::string_view Word(uint32_t id) const { return m_words[id]; }
   uint32_t PostingCount(uint32_t id) const { return m_postingCounts[id]; }
   size_t Size() const { return m_words.size(); }
   std::vector<uint32_t>& Letter(size_t slot) { return m_byLetter[slot]; }
 
  private:
+  uint32_t Add(std::string_view word, uint64_t hash) {
+    const uint32_t id = static_cast<uint32_t>(m_words.size());
+    m_words.push_back(Store(word));
+    m_hashes.push_back(hash);
+    m_postingCounts.push_back(0);
+    m_lastPiece.push_back(0);
+    m_byLetter[LetterSlot(static_cast<unsigned char>(word.front()))].push_back(id);
+    return id;
+  }
+  void Grow() {
+    std::vector<Slot> slots(std::max<size_t>(1024, m_slots.size() * 2));
+    const size_t mask = slots.size() - 1;
+    for (uint32_t id = 0; id < m_words.size(); ++id) {
+      size_t at = m_hashes[id] & mask;
+      while (slots[at].idPlusOne != 0) at = (at + 1) & mask;
+      slots[at] = {static_cast<uint32_t>(m_hashes[id] >> 32), id + 1};
+    }
+    m_slots = std::move(slots);
+  }
   std::string_view Store(std::string_view word) {
     if (m_blockUsed + word.size() > kBlockBytes || m_blocks.empty()) {
       m_blocks.push_back(std::make_unique<char[]>(kBlockBytes));
@@ -102,9 +155,17 @@ class WordTable {
   static constexpr size_t kBlockBytes = 1 << 20;  // far more than the longest word
   std::vector<std::unique_ptr<char[]>> m_blocks;
   size_t m_blockUsed = 0;
-  std::unordered_map<std::string_view, uint32_t> m_ids;
+  // A slot holds the high half of its word's hash, so that most words that
+  // are not the one looked for are told apart without reading them.
+  struct Slot {
+    uint32_t check = 0;
+    uint32_t idPlusOne = 0;  // 0 for an empty slot
+  };
+  std::vector<Slot> m_slots;
+  std::vector<uint64_t> m_hashes;  // per word, for growing the table
   std::vector<std::string_view> m_words;
   std::vector<uint32_t> m_postingCounts;
+  std::vector<uint64_t> m_lastPiece;  // per word: the last piece that gave it a posting
   std::array<std::vector<uint32_t>, kLetterCount> m_byLetter;
 };
 
@@ -305,6 +366,71 @@ void RemoveStaleWorkFolders(const std::string& parent) {
   }
 }
 
+// The pieces of one stretch of a file and, once CollectWords has run (on a
+// helper thread), the words each of them holds, as IndexWordCollector gives
+// them: places in the stretch's text or in its lower-cased copy, so that no
+// word is copied. A stretch whose pieces give more words than a batch keeps
+// leaves the rest of its pieces to be taken apart when they are spooled, so
+// that memory stays bounded whatever the lines hold.
+struct PieceBatch {
+  static constexpr size_t kPieces = 4096;
+  static constexpr size_t kMostWords = 1 << 20;
+
+  struct Piece {
+    uint32_t offset;
+    uint32_t lineNumber;
+    uint8_t type;
+    uint32_t textBegin;
+    uint32_t textEnd;
+    uint32_t wordsBegin = 0;
+    uint32_t wordsEnd = 0;
+  };
+  struct Span {
+    uint32_t begin;
+    uint16_t size;
+    bool folded;
+  };
+
+  void Add(uint32_t offset, uint32_t lineNumber, const IndexedPiece& indexed) {
+    const auto begin = static_cast<uint32_t>(text.size());
+    text.append(indexed.text);
+    pieces.push_back({offset, lineNumber, indexed.type, begin, static_cast<uint32_t>(text.size())});
+  }
+  std::string_view TextOf(const Piece& p) const {
+    return std::string_view(text).substr(p.textBegin, p.textEnd - p.textBegin);
+  }
+  void CollectWords() {
+    IndexWordCollector collector;
+    for (Piece& p : pieces) {
+      if (spans.size() >= kMostWords) break;
+      const std::string_view pieceText = TextOf(p);
+      p.wordsBegin = static_cast<uint32_t>(spans.size());
+      for (std::string_view word : collector.Collect(pieceText)) {
+        const bool isFolded =
+            word.data() < pieceText.data() || word.data() >= pieceText.data() + pieceText.size();
+        const char* base = isFolded ? collector.Folded().data() : pieceText.data();
+        spans.push_back({static_cast<uint32_t>(p.textBegin + (word.data() - base)),
+                         static_cast<uint16_t>(word.size()), isFolded});
+      }
+      p.wordsEnd = static_cast<uint32_t>(spans.size());
+      // Each piece lower-cased on its own, as the collector does it, at the
+      // same places as in text.
+      folded.append(collector.Folded());
+      ++collected;
+    }
+  }
+  std::string_view Word(uint32_t i) const {
+    const Span& span = spans[i];
+    return std::string_view(span.folded ? folded : text).substr(span.begin, span.size);
+  }
+
+  std::string text;    // the pieces' indexed text, back to back
+  std::string folded;  // the collected pieces' text lower-cased
+  std::vector<Piece> pieces;
+  std::vector<Span> spans;
+  size_t collected = 0;  // pieces whose words are in spans
+};
+
 class Builder {
  public:
   Builder(const IndexProgress& progress, IndexBuildReport& report)
@@ -316,6 +442,7 @@ class Builder {
   bool MakeWorkDir(const std::string& outDir, std::string* error);
   void ChooseFiles(const std::vector<IndexSource>& sources);
   bool SpoolFile(const IndexSource& source, int16_t fileId, std::string* error);
+  bool SpoolBatch(const PieceBatch& batch, int16_t fileId, std::string* error);
   bool WriteLetter(size_t slot, std::string* error);
   bool WriteTable(std::string* error);
   bool Replace(const std::string& outDir, std::string* error);
@@ -342,6 +469,7 @@ class Builder {
   std::vector<FileStamp> m_stamps;  // each file as it was when the build chose it
   uint64_t m_done = 0;
   uint64_t m_total = 0;
+  uint64_t m_pieces = 0;  // pieces read so far, over all files
   WordTable m_words;
   std::array<Spool, kLetterCount> m_spools;
   std::vector<uint64_t> m_next;        // per word: where its next posting goes
@@ -398,37 +526,60 @@ bool Builder::SpoolFile(const IndexSource& source, int16_t fileId, std::string* 
     Warn(source.path, "cannot be opened");
     return true;
   }
-  IndexWordCollector collector;
   std::string piece(kPieceBytes, '\0');
   uint32_t lineNumber = 0;
   const uint64_t doneBefore = m_done;
   uint64_t reported = 0;
-  for (;;) {
-    const uint64_t offset = reader.RawOffset();
-    const size_t got = reader.ReadPiece(piece.data(), kPieceBytes);
-    if (got == 0) break;
-    if (offset > kMaxOffset) {
-      Warn(source.path, "lines beyond the first 2 GiB are not indexed");
-      break;
-    }
-    ++lineNumber;  // every piece counts as a line, as the text scan counts them
-    const IndexedPiece indexed =
-        PieceForIndex(std::string_view(piece.data(), got), source.headOnly);
-    const COffset posting{static_cast<int32_t>(offset), lineNumber, fileId, indexed.type};
-    for (std::string_view word : collector.Collect(indexed.text)) {
-      const uint32_t id = m_words.Intern(word);
-      m_words.CountPosting(id);
-      ++m_report.postings;
-      if (!m_spools[LetterSlot(static_cast<unsigned char>(word.front()))].Add(id, posting)) {
-        *error = "cannot write the spool files in " + m_workDir;
-        return false;
+  // Stretches of the file are taken apart into words on helper threads while
+  // the words of the stretches before are interned and spooled here, in order.
+  const unsigned helpers = std::min(3u, std::max(1u, std::thread::hardware_concurrency()) - 1);
+  std::deque<std::pair<std::unique_ptr<PieceBatch>, std::thread>> inFlight;
+  const auto spoolOldest = [&] {
+    if (inFlight.front().second.joinable()) inFlight.front().second.join();
+    const bool spooled = SpoolBatch(*inFlight.front().first, fileId, error);
+    inFlight.pop_front();
+    return spooled;
+  };
+  bool ok = true;
+  bool ended = false;
+  while (ok && !ended) {
+    auto batch = std::make_unique<PieceBatch>();
+    while (batch->pieces.size() < PieceBatch::kPieces) {
+      const uint64_t offset = reader.RawOffset();
+      const size_t got = reader.ReadPiece(piece.data(), kPieceBytes);
+      if (got == 0) {
+        ended = true;
+        break;
       }
+      if (offset > kMaxOffset) {
+        Warn(source.path, "lines beyond the first 2 GiB are not indexed");
+        ended = true;
+        break;
+      }
+      ++lineNumber;  // every piece counts as a line, as the text scan counts them
+      batch->Add(static_cast<uint32_t>(offset), lineNumber,
+                 PieceForIndex(std::string_view(piece.data(), got), source.headOnly));
     }
-    if (reader.RawOffset() - reported >= (4u << 20)) {
+    if (helpers == 0) {
+      batch->CollectWords();
+      inFlight.emplace_back(std::move(batch), std::thread());
+    } else {
+      PieceBatch* work = batch.get();
+      inFlight.emplace_back(std::move(batch), std::thread([work] { work->CollectWords(); }));
+    }
+    while (ok && (inFlight.size() > helpers || (ended && !inFlight.empty()))) ok = spoolOldest();
+    if (ok && reader.RawOffset() - reported >= (4u << 20)) {
       reported = reader.RawOffset();
       m_done = doneBefore + std::min(reported, m_sizes[static_cast<size_t>(fileId)]);
-      if (!Progress()) return !Stopped(error);
+      ok = Progress();
     }
+  }
+  for (auto& [batch, thread] : inFlight) {
+    if (thread.joinable()) thread.join();
+  }
+  if (!ok) {
+    Stopped(error);  // says so when the caller stopped the build
+    return false;
   }
   m_done = doneBefore + m_sizes[static_cast<size_t>(fileId)];
   struct stat st;
@@ -438,6 +589,32 @@ bool Builder::SpoolFile(const IndexSource& source, int16_t fileId, std::string* 
     Warn(source.path, "changed while it was indexed; build the index again");
   }
   return Progress() || !Stopped(error);
+}
+
+bool Builder::SpoolBatch(const PieceBatch& batch, int16_t fileId, std::string* error) {
+  IndexWordCollector collector;  // for the pieces the batch left
+  std::vector<std::string_view> left;
+  for (size_t i = 0; i < batch.pieces.size(); ++i) {
+    const PieceBatch::Piece& p = batch.pieces[i];
+    const COffset posting{static_cast<int32_t>(p.offset), p.lineNumber, fileId, p.type};
+    ++m_pieces;
+    const bool collected = i < batch.collected;
+    if (!collected) left = collector.Collect(batch.TextOf(p));
+    const size_t count = collected ? p.wordsEnd - p.wordsBegin : left.size();
+    for (size_t w = 0; w < count; ++w) {
+      const std::string_view word =
+          collected ? batch.Word(static_cast<uint32_t>(p.wordsBegin + w)) : left[w];
+      const uint32_t id = m_words.Intern(word);
+      if (!m_words.FirstInPiece(id, m_pieces)) continue;  // one posting per word and line
+      m_words.CountPosting(id);
+      ++m_report.postings;
+      if (!m_spools[LetterSlot(static_cast<unsigned char>(word.front()))].Add(id, posting)) {
+        *error = "cannot write the spool files in " + m_workDir;
+        return false;
+      }
+    }
+  }
+  return true;
 }
 
 bool Builder::WriteLetter(size_t slot, std::string* error) {

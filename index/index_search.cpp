@@ -7,22 +7,75 @@
 
 #include <algorithm>
 #include <memory>
+#include <unordered_set>
+#include <vector>
 
 #include "index/index_stream.h"
+#include "index/posted_lines.h"
 #include "index/string_tree_index.h"
 #include "platform/dir_listing.h"
 #include "platform/profile_file.h"
-#include "platform/text_file.h"
 #include "rules/char_class.h"
 #include "rules/result_sink.h"
 
 namespace {
 
-// A posted line is read up to this many bytes, its line feed included.
-constexpr size_t kPostedLineBytes = 7998;
-// Each posting costs one seek and one line read; a small block keeps that read
-// short (a longer line is read on in further blocks).
-constexpr size_t kDictionaryBlockBytes = 1024;
+// Postings closer than this to the one before are read with it in one window:
+// reading the bytes between costs less than another read would.
+constexpr uint32_t kMergeGapBytes = 4096;
+
+uint32_t LoadU32(const unsigned char* p) {
+  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+         static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
+
+// The offset of the last posting ahead (records that the index stream already
+// holds, beginning with the next one) that one window read at offset should
+// serve too: those of the same file that follow in ascending order, each close
+// to the one before.
+uint64_t ReachOf(std::span<const unsigned char> ahead, uint32_t offset, uint16_t fileField) {
+  uint32_t last = offset;
+  for (size_t at = 0; at + kPostingBytes <= ahead.size(); at += kPostingBytes) {
+    const unsigned char* record = ahead.data() + at;
+    const uint32_t next = LoadU32(record);
+    const uint16_t file = static_cast<uint16_t>(record[8] | record[9] << 8);
+    if (static_cast<int32_t>(next) < 0 || file != fileField || next < last ||
+        next - last > kMergeGapBytes ||
+        next - offset + PostedLineReader::kLineRoom > PostedLineReader::kMaxWindowBytes) {
+      break;
+    }
+    last = next;
+  }
+  return last;
+}
+
+// Which (file, offset) pairs a posting list has given already. A list that a
+// writer kept to its rules names each line once, in file and line order, so
+// the common case is a check against the last pair and a push; a list out of
+// that order is checked against the ordered part and a set of the rest.
+class PostingsSeen {
+ public:
+  // expected is the node's count, which only sizes the first allocation: a
+  // damaged or sparse file may claim far more than it holds.
+  explicit PostingsSeen(uint64_t expected) {
+    m_ordered.reserve(static_cast<size_t>(std::min<uint64_t>(expected, 1 << 18)));
+  }
+
+  // True the first time the pair is given.
+  bool First(uint16_t file, uint32_t offset) {
+    const uint64_t key = static_cast<uint64_t>(file) << 32 | offset;
+    if (m_others.empty() && (m_ordered.empty() || key > m_ordered.back())) {
+      m_ordered.push_back(key);
+      return true;
+    }
+    if (std::binary_search(m_ordered.begin(), m_ordered.end(), key)) return false;
+    return m_others.insert(key).second;
+  }
+
+ private:
+  std::vector<uint64_t> m_ordered;  // the pairs given in ascending order, before any other
+  std::unordered_set<uint64_t> m_others;
+};
 
 bool IsRegularReadable(const std::string& cp932Path) {
   const int fd = open(NativePath(cp932Path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
@@ -55,20 +108,33 @@ std::string FileIdTable::PathOf(int fileNumber) {
   return m_file.GetString(kFileIdSection, std::to_string(fileNumber), "");
 }
 
-bool CStringTreeIndex::FindWord(IndexStream& stream, std::string_view key, ResultSink& sink) {
+bool CStringTreeIndex::FindWord(IndexStream& stream, std::string_view key, ResultSink& sink,
+                                uint32_t* postingCount) {
   key = key.substr(0, key.find('\0'));
+  // Huge posting lists are passed over block by block: each block read asks too.
+  stream.SetBlockCheck([&sink] { return sink.KeepGoing(); });
   // Pre-order walk. An ancestor whose first subtree is being walked has only
   // its second child flag left to read, so a count of such ancestors is all the
   // walk needs to remember; a second subtree's root replaces its parent outright.
   uint64_t pendingSecondFlags = 0;
   for (;;) {
-    sink.KeepGoing();  // Stop does not interrupt an index search
+    if (!sink.KeepGoing()) {
+      stream.Stop();
+      return false;
+    }
     uint8_t wordLength;
-    uint32_t postingCount;  // not used: the end mark ends the postings
+    uint32_t count;  // the end mark ends the postings, not the count
     if (!stream.ReadU8(wordLength) || !stream.ReadBytes(m_word, wordLength)) return false;
     m_word[wordLength] = '\0';
-    if (!stream.ReadU32(postingCount)) return false;
-    if (std::string_view(m_word) == key) return true;
+    if (!stream.ReadU32(count)) return false;
+    if (std::string_view(m_word) == key) {
+      // A count that the rest of the file cannot hold is cut to what it can.
+      if (postingCount) {
+        *postingCount =
+            static_cast<uint32_t>(std::min<uint64_t>(count, stream.Left() / kPostingBytes));
+      }
+      return true;
+    }
     if (!stream.SkipPostings()) return false;
 
     uint8_t flag;
@@ -88,19 +154,20 @@ bool CStringTreeIndex::FindWord(IndexStream& stream, std::string_view key, Resul
   }
 }
 
-void CStringTreeIndex::CollectPostings(IndexStream& stream, std::string_view key,
+bool CStringTreeIndex::CollectPostings(IndexStream& stream, std::string_view key,
                                        const IndexQuery& query, FileIdTable& fileIds,
                                        const LineTest& test, ResultSink& sink) {
-  if (!FindWord(stream, key, sink)) return;
-  TextModeReader dictionary(kDictionaryBlockBytes);
-  std::unique_ptr<char[]> line = std::make_unique<char[]>(kPostedLineBytes);
+  uint32_t postingCount = 0;
+  if (!FindWord(stream, key, sink, &postingCount)) return !stream.Stopped();
+  PostedLineReader dictionary;
+  PostingsSeen seen(postingCount);
   std::string path;
   int previousFile = -1;
   uint32_t offset;
   // A negative offset ends the list; the end mark is one.
   bool more = stream.ReadU32(offset);
   while (more && static_cast<int32_t>(offset) >= 0) {
-    sink.KeepGoing();
+    if (!sink.KeepGoing()) return false;
     uint32_t lineNumber;
     uint16_t fileField;
     uint8_t type;
@@ -109,28 +176,33 @@ void CStringTreeIndex::CollectPostings(IndexStream& stream, std::string_view key
     if (currentFile >= 0 && currentFile != previousFile && previousFile != -1) dictionary.Close();
     if (currentFile != previousFile) {
       path = fileIds.PathOf(currentFile);
-      if (path.empty() || !dictionary.Open(path)) return;
+      if (path.empty() || !dictionary.Open(path)) return true;
       sink.FileBegins(path);
     }
     // A posting that names no file at all (file number -1 from the start) ends
     // the search like a file number without a table entry.
-    if (!dictionary.IsOpen()) return;
+    if (!dictionary.IsOpen()) return true;
 
-    dictionary.Seek(offset);
-    const size_t got = dictionary.ReadPiece(line.get(), kPostedLineBytes);
-    // An offset at or beyond the end of the file names no line: nothing to report.
-    const bool skipped = got == 0 || (query.noExamples && type == kExampleLineType);
-    if (!skipped) {
-      std::string_view text(line.get(), got);
-      text = text.substr(0, text.find('\0'));  // lines are C strings
-      if (test.Passes(text)) {
-        if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
-        if (!sink.Entry(FoundLine{path, lineNumber, text, query.tagForm})) return;
+    // A line given once is not given again by the same list (a writer gives
+    // each line at most one posting), so entries stay bounded by the lines.
+    if (seen.First(fileField, offset) && !(query.noExamples && type == kExampleLineType)) {
+      if (!dictionary.Serves(offset)) {
+        dictionary.ReadWindow(offset, ReachOf(stream.Ahead(), offset, fileField));
+      }
+      size_t textBytes = 0;
+      const std::string_view line = dictionary.LineAt(offset, &textBytes);
+      const std::string_view text = line.substr(0, textBytes);  // lines are C strings
+      // An offset at or beyond the end of the file names no line: nothing to report.
+      if (!line.empty() && test.Passes(text)) {
+        const std::string_view entry =
+            text.ends_with('\n') ? text.substr(0, text.size() - 1) : text;
+        if (!sink.Entry(FoundLine{path, lineNumber, entry, query.tagForm})) return false;
       }
     }
     previousFile = currentFile;
     more = stream.ReadU32(offset);
   }
+  return !stream.Stopped();
 }
 
 IndexPlan PlanOf(IndexVariant variant) {
@@ -190,22 +262,23 @@ bool LineTest::Passes(std::string_view line) const {
   return true;
 }
 
-void IndexSearch(const IndexQuery& query, const std::string& indexPath, FileIdTable& fileIds,
+bool IndexSearch(const IndexQuery& query, const std::string& indexPath, FileIdTable& fileIds,
                  ResultSink& sink) {
   IndexStream stream;
-  if (!OpenIndexFile(stream, indexPath)) return;
+  if (!OpenIndexFile(stream, indexPath)) return true;
   uint8_t version;
   // An empty file ends before its version byte: as if nothing were there.
-  if (!stream.ReadU8(version)) return;
+  if (!stream.ReadU8(version)) return true;
   if (version != kIndexVersion) {
     if (query.variant.shape != IndexShape::kWithKeyword2)
       sink.Problem(SearchProblem::kIndexVersion);
-    return;
+    return true;
   }
   const IndexPlan plan = PlanOf(query.variant);
-  if (!plan.hasPostingRoutine) return;
+  if (!plan.hasPostingRoutine) return true;
   const std::string_view key = plan.keyIsFirstToken ? query.firstToken : query.keyword;
-  CStringTreeIndex().CollectPostings(stream, key, query, fileIds, LineTest(plan, query), sink);
+  return CStringTreeIndex().CollectPostings(stream, key, query, fileIds, LineTest(plan, query),
+                                            sink);
 }
 
 char IndexLetter(unsigned char c) {

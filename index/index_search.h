@@ -78,9 +78,10 @@ class LineTest {
 // another version for the variants without keyword 2), runs the variant's
 // posting routine. A missing file does nothing; a file that ends early ends the
 // search as if the rest were absent. The sink is asked to keep going once per
-// node record and once per posting, but the search goes on whatever it answers;
-// a sink that takes no more entries ends it.
-void IndexSearch(const IndexQuery& query, const std::string& indexPath, FileIdTable& fileIds,
+// node record, per block of the index file and per posting, and Stop ends the
+// search there like a text scan, keeping what was found. False when it ended
+// so, or because the sink took no more entries.
+bool IndexSearch(const IndexQuery& query, const std::string& indexPath, FileIdTable& fileIds,
                  ResultSink& sink);
 
 // The index letter of a word whose first byte is c: '_' for a digit, the letter

@@ -29,6 +29,7 @@ bool IndexStream::Open(const std::string& cp932Path) {
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
   m_fd = fd;
+  m_size = static_cast<uint64_t>(st.st_size);
   return true;
 }
 
@@ -38,13 +39,21 @@ void IndexStream::Close() {
   m_pos = 0;
   m_len = 0;
   m_consumed = 0;
+  m_size = 0;
   m_failed = false;
+  m_stopped = false;
+  m_filledOnce = false;
 }
 
 bool IndexStream::Fill() {
   m_pos = 0;
   m_len = 0;
   if (m_fd < 0) return false;
+  if (m_filledOnce && m_keepGoing && !m_keepGoing()) {
+    Stop();
+    return false;
+  }
+  m_filledOnce = true;
   for (;;) {
     const ssize_t got = read(m_fd, m_buffer.get(), kBufferBytes);
     if (got < 0 && errno == EINTR) continue;
@@ -101,17 +110,27 @@ bool IndexStream::ReadU32(uint32_t& value) {
 
 bool IndexStream::SkipPostings() {
   for (;;) {
-    // Whole records in the buffer are looked at in place.
-    while (m_len - m_pos >= kPostingBytes) {
-      const unsigned char* p = m_buffer.get() + m_pos;
-      if ((p[0] & p[1] & p[2] & p[3]) == 0xFF) {
-        m_pos += 4;
-        m_consumed += 4;
+    // Whole records in the buffer are looked at in place. Offsets below 2 GiB
+    // rarely hold a byte 0xFF, so the search goes from one such byte to the
+    // next and asks only there whether an end mark begins a record.
+    const unsigned char* const base = m_buffer.get() + m_pos;
+    const size_t records = (m_len - m_pos) / kPostingBytes;
+    const unsigned char* const end = base + records * kPostingBytes;
+    for (const unsigned char* p = base; p < end;) {
+      const void* hit = std::memchr(p, 0xFF, static_cast<size_t>(end - p));
+      if (!hit) break;
+      const size_t at = static_cast<size_t>(static_cast<const unsigned char*>(hit) - base);
+      const size_t record = at - at % kPostingBytes;
+      const unsigned char* r = base + record;
+      if ((r[0] & r[1] & r[2] & r[3]) == 0xFF) {
+        m_pos += record + 4;
+        m_consumed += record + 4;
         return true;
       }
-      m_pos += kPostingBytes;
-      m_consumed += kPostingBytes;
+      p = r + kPostingBytes;
     }
+    m_pos += records * kPostingBytes;
+    m_consumed += records * kPostingBytes;
     // A record that the buffer's end cuts: field by field.
     uint32_t offset;
     if (!ReadU32(offset)) return false;

@@ -1,12 +1,16 @@
 // An index file read as a stream of little-endian fields through one fixed
 // buffer, so that memory does not grow with the file. A read that runs past the
 // end of the file fails, and so does every read after it: the caller then ends
-// as if the rest of the file were absent.
+// as if the rest of the file were absent. Before each block is read the caller
+// may be asked whether to go on, so that a walk over a huge (or sparse) file
+// keeps the front end alive and can be stopped.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <span>
 #include <string>
 
 class IndexStream {
@@ -22,6 +26,14 @@ class IndexStream {
   // regular file that can be read (a FIFO or a device is refused without waiting).
   bool Open(const std::string& cp932Path);
   void Close();
+  // Asked before every block read after the first; false stops the stream: the
+  // read fails as at the end of the file, and Stopped() tells why.
+  void SetBlockCheck(std::function<bool()> keepGoing) { m_keepGoing = std::move(keepGoing); }
+  // Ends the stream as if the file ended here, because its reader was stopped.
+  void Stop() {
+    m_stopped = true;
+    m_failed = true;
+  }
 
   bool ReadU8(uint8_t& value) {
     if (m_pos < m_len) {
@@ -39,11 +51,20 @@ class IndexStream {
   // 0xFFFFFFFF where a record would begin: the bulk of every walk, so it looks
   // at the buffer directly.
   bool SkipPostings();
+  // The bytes already in the buffer and not yet delivered: the records ahead,
+  // for a reader that plans its work (they are delivered by the reads as usual).
+  std::span<const unsigned char> Ahead() const {
+    return {m_buffer.get() + m_pos, m_failed ? 0 : m_len - m_pos};
+  }
 
-  // Whether a read has run short (past the end or on a read error).
+  // Whether a read has run short (past the end, on a read error or stopped).
   bool Failed() const { return m_failed; }
+  bool Stopped() const { return m_stopped; }
   // Bytes delivered so far, counted from the start of the file.
   uint64_t Consumed() const { return m_consumed; }
+  // Bytes of the file not yet delivered, by its size when it was opened: what
+  // any count field still to come can describe at most.
+  uint64_t Left() const { return m_size > m_consumed ? m_size - m_consumed : 0; }
 
  private:
   bool Fill();
@@ -53,5 +74,9 @@ class IndexStream {
   size_t m_pos = 0;
   size_t m_len = 0;
   uint64_t m_consumed = 0;
+  uint64_t m_size = 0;
   bool m_failed = false;
+  bool m_stopped = false;
+  bool m_filledOnce = false;
+  std::function<bool()> m_keepGoing;
 };

@@ -48,9 +48,6 @@ const std::vector<std::string_view>& IndexWordCollector::Collect(std::string_vie
   while (const std::optional<std::string_view> token = tokens.NextWordToken()) {
     Add(text, static_cast<size_t>(token->data() - text.data()), token->size());
   }
-
-  std::sort(m_words.begin(), m_words.end());
-  m_words.erase(std::unique(m_words.begin(), m_words.end()), m_words.end());
   return m_words;
 }
 

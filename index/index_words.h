@@ -28,12 +28,16 @@ IndexedPiece PieceForIndex(std::string_view piece, bool headOnly);
 
 class IndexWordCollector {
  public:
-  // The words stored for text, each once, in no particular order: the words a
+  // The words stored for text, in no particular order and possibly more than
+  // once (the caller keeps one posting per word and line): the words a
   // whole-word search can find (above) and every word token, each as written
   // and lower-cased when that differs. Words that begin with a double-byte
   // character, and words longer than a node can hold, are left out. The views
   // stay valid until the next call.
   const std::vector<std::string_view>& Collect(std::string_view text);
+  // The lower-cased copy of the last text, where the lower-cased words of
+  // Collect stand (at the same places as in the text).
+  std::string_view Folded() const { return m_folded; }
 
  private:
   void Add(std::string_view text, size_t start, size_t length);

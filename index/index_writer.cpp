@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -75,7 +76,8 @@ bool IndexWordLess(std::string_view a, std::string_view b) {
   return noCase != 0 ? noCase < 0 : a < b;
 }
 
-bool WriteIndexFile(std::span<const CINode> nodes, ByteSink& sink, std::string* error) {
+bool WriteIndexFile(std::span<const CINode> nodes, ByteSink& sink, std::string* error,
+                    size_t largeNodePostings) {
   for (size_t i = 0; i < nodes.size(); ++i) {
     std::string broken = RuleBroken(nodes[i]);
     if (broken.empty() && i > 0 && !IndexWordLess(nodes[i - 1].Word, nodes[i].Word)) {
@@ -86,6 +88,14 @@ bool WriteIndexFile(std::span<const CINode> nodes, ByteSink& sink, std::string* 
       return false;
     }
   }
+  std::vector<const CINode*> tree;
+  std::vector<const CINode*> large;
+  for (const CINode& node : nodes) {
+    (node.Postings.size() > largeNodePostings ? large : tree).push_back(&node);
+  }
+  std::stable_sort(large.begin(), large.end(), [](const CINode* a, const CINode* b) {
+    return a->Postings.size() < b->Postings.size();
+  });
 
   FieldWriter out(sink);
   out.U8(kIndexVersion);
@@ -96,19 +106,22 @@ bool WriteIndexFile(std::span<const CINode> nodes, ByteSink& sink, std::string* 
     bool firstDone;
   };
   std::vector<Range> stack;
-  if (!nodes.empty()) stack.push_back({0, nodes.size(), false});
+  if (!tree.empty()) stack.push_back({0, tree.size(), false});
   while (!stack.empty()) {
     const Range range = stack.back();
     const size_t mid = range.lo + (range.hi - range.lo - 1) / 2;
     if (!range.firstDone) {
-      WriteNode(out, nodes[mid]);
+      WriteNode(out, *tree[mid]);
       const bool hasFirst = mid > range.lo;
       out.U8(hasFirst ? 1 : 0);
       stack.back().firstDone = true;
       if (hasFirst) stack.push_back({range.lo, mid, false});
     } else {
       const bool hasSecond = mid + 1 < range.hi;
-      out.U8(hasSecond ? 1 : 0);
+      // The last flag of the tree is a second child flag of 0: the chain of
+      // large nodes becomes that subtree.
+      const bool last = !hasSecond && stack.size() == 1;
+      out.U8(hasSecond || (last && !large.empty()) ? 1 : 0);
       if (hasSecond) {
         stack.back() = {mid + 1, range.hi, false};
       } else {
@@ -116,6 +129,11 @@ bool WriteIndexFile(std::span<const CINode> nodes, ByteSink& sink, std::string* 
       }
     }
     if (!out.FlushIfFull()) break;
+  }
+  for (size_t i = 0; i < large.size() && out.FlushIfFull(); ++i) {
+    WriteNode(out, *large[i]);
+    out.U8(0);
+    out.U8(i + 1 < large.size() ? 1 : 0);
   }
   if (!out.Flush()) {
     if (error) *error = "write failed";

@@ -54,10 +54,19 @@ class FileSink : public ByteSink {
 // plain byte order, so that every word has a place of its own.
 bool IndexWordLess(std::string_view a, std::string_view b);
 
+// Nodes with more postings than this are stored after all the others.
+inline constexpr size_t kLargeNodePostings = 4096;
+
 // Writes a version-4 index file holding the nodes, which must stand in
 // IndexWordLess order with each word once, as a balanced tree (the middle node
 // is the root, the lower half its first subtree, the upper half its second).
-// Every node must keep the rules the reader relies on: a word of 1 to 254 bytes
-// without a zero byte, at least one posting, no negative Offset or FileID.
-// False, with error saying why, when a node breaks them or the sink fails.
-bool WriteIndexFile(std::span<const CINode> nodes, ByteSink& sink, std::string* error);
+// A lookup reads every record stored before its word, so nodes with more than
+// largeNodePostings postings leave the tree and follow it instead, fewest
+// postings first, as a chain of second subtrees hung on the last record: no
+// word is then found behind another word's huge posting list (the reader
+// finds a word wherever it stands). Every node must keep the rules the reader
+// relies on: a word of 1 to 254 bytes without a zero byte, at least one
+// posting, no negative Offset or FileID. False, with error saying why, when a
+// node breaks them or the sink fails.
+bool WriteIndexFile(std::span<const CINode> nodes, ByteSink& sink, std::string* error,
+                    size_t largeNodePostings = kLargeNodePostings);

@@ -49,15 +49,20 @@ class CStringTreeIndex {
   // Walks the node records from the one the stream stands at, in stored order,
   // until one's word equals key byte for byte (key is cut at a zero byte, as the
   // stored word is). When it answers true the stream stands at that node's first
-  // posting record. Asks the sink to keep going once per node record (and goes
-  // on whatever it answers). The walk keeps one counter instead of a stack, so
-  // no tree depth can exhaust memory; a stream that ends inside a record
-  // answers false.
-  bool FindWord(IndexStream& stream, std::string_view key, ResultSink& sink);
+  // posting record, and postingCount (when given) holds the node's posting
+  // count, cut to what the rest of the file can hold. Asks the sink to keep
+  // going once per node record and once per block of the file read; when it
+  // says no, the walk ends there (answering false, the stream Stopped()). The
+  // walk keeps one counter instead of a stack, so no tree depth can exhaust
+  // memory; a stream that ends inside a record answers false.
+  bool FindWord(IndexStream& stream, std::string_view key, ResultSink& sink,
+                uint32_t* postingCount = nullptr);
 
   // The posting routine: finds key, then reads each posted dictionary line and
-  // hands the lines that pass test to the sink.
-  void CollectPostings(IndexStream& stream, std::string_view key, const IndexQuery& query,
+  // hands the lines that pass test to the sink, each (file, offset) once.
+  // Asks the sink to keep going once per posting as well; false when it was
+  // stopped or took no more entries.
+  bool CollectPostings(IndexStream& stream, std::string_view key, const IndexQuery& query,
                        FileIdTable& fileIds, const LineTest& test, ResultSink& sink);
 
  private:

@@ -562,6 +562,10 @@ class OutputSink : public SearchSink {
     Say(ProblemText(problem));
   }
   void IndexSearchBegins() override { m_progress.Show(IndexSearchTitle(kDocumentTitle)); }
+  void IndexOutOfDate(const StaleIndexFile& file) override {
+    m_progress.Clear();
+    Say(IndexOutOfDateLine(file));
+  }
   bool FileDone() override { return g_signal == 0; }
 
   // Writes what is pending; false once the output cannot take more.

@@ -63,19 +63,23 @@ TEST_F(DocumentSinkTest, StopIsSeenWhereAMessageWasTaken) {
   EXPECT_TRUE(sink.FileDone());
 }
 
-TEST_F(DocumentSinkTest, AnIndexSearchOnlyAppendsAndIsNotStopped) {
+TEST_F(DocumentSinkTest, AnIndexSearchOnlyAppendsAndStopsLikeTheScan) {
   DocumentSink sink(doc, DocumentSink::Kind::kScan, 1);
   sink.IndexSearchBegins();
   EXPECT_EQ(view.titles, std::vector<std::string>{"Narudi1 <<インデックス検索中>>"});
   app.m_stop = 1;
   for (int i = 0; i < 3; ++i) EXPECT_TRUE(sink.Entry(kLine));
-  EXPECT_TRUE(sink.KeepGoing());
-  EXPECT_EQ(ui.pumps, 1);
   EXPECT_TRUE(view.counts.empty());  // no refresh every N hits
   EXPECT_FALSE(doc.IsModified());    // the driver decides that after the search
   sink.FileBegins("/d/A.DIC");       // a change of dictionary file refreshes the views
   EXPECT_EQ(view.counts, std::vector<size_t>{3});
   EXPECT_EQ(view.titles.size(), 1u);
+  // Stop is seen where the search asks to go on; the views show what it found.
+  EXPECT_FALSE(sink.KeepGoing());
+  EXPECT_EQ(ui.pumps, 1);
+  EXPECT_EQ(view.counts, (std::vector<size_t>{3, 3}));
+  app.m_stop = 0;
+  EXPECT_TRUE(sink.KeepGoing());
 }
 
 TEST_F(DocumentSinkTest, ProblemsBecomeTheProgramsMessages) {

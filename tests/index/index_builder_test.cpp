@@ -554,3 +554,101 @@ TEST_F(IndexBuilderTest, TheWriterRefusesNodesThatBreakTheRules) {
 }
 
 }  // namespace
+
+namespace {
+
+// The words of an index file's node records in stored order: after each
+// record's end mark come child flags, 0s closing subtrees, until a 1 that
+// says a record follows.
+std::vector<std::string> StoredWords(const std::string& bytes) {
+  std::vector<std::string> words;
+  size_t at = 1;
+  while (at < bytes.size()) {
+    const size_t length = static_cast<unsigned char>(bytes[at]);
+    words.emplace_back(bytes.substr(at + 1, length - 1));
+    at += 1 + length + 4;
+    while (bytes.compare(at, 4, "\xFF\xFF\xFF\xFF") != 0) at += kPostingBytes;
+    at += 4;
+    while (at < bytes.size() && bytes[at++] == 0) {
+    }
+  }
+  return words;
+}
+
+}  // namespace
+
+TEST_F(IndexBuilderTest, LargeNodesFollowTheTreeFewestPostingsFirst) {
+  const auto postings = [](size_t n) { return std::vector<COffset>(n, COffset{0, 1, 0, 0}); };
+  const std::vector<std::vector<COffset>> lists = {postings(1), postings(5), postings(1),
+                                                   postings(3), postings(1)};
+  const char* const words[] = {"ant", "bee", "cat", "dog", "eel"};
+  std::vector<CINode> nodes;
+  for (size_t i = 0; i < lists.size(); ++i) nodes.push_back({words[i], lists[i]});
+  const struct {
+    size_t largeNodePostings;
+    std::vector<std::string> stored;
+  } cases[] = {
+      {kLargeNodePostings, {"cat", "ant", "bee", "dog", "eel"}},  // the balanced tree alone
+      {2, {"cat", "ant", "eel", "dog", "bee"}},
+      {0, {"ant", "cat", "eel", "dog", "bee"}},  // all large: a chain and no tree
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.largeNodePostings);
+    StringSink out;
+    std::string error;
+    ASSERT_TRUE(WriteIndexFile(nodes, out, &error, c.largeNodePostings)) << error;
+    EXPECT_EQ(StoredWords(out.Bytes()), c.stored);
+    const std::string path = dir.Write("$$TMP$$.a", out.Bytes());
+    for (const char* word : words) {  // every word is found, and nothing else
+      IndexStream stream;
+      ASSERT_TRUE(stream.Open(path));
+      uint8_t version;
+      ASSERT_TRUE(stream.ReadU8(version));
+      RecordingSink sink;
+      EXPECT_TRUE(CStringTreeIndex().FindWord(stream, word, sink)) << word;
+    }
+    IndexStream stream;
+    ASSERT_TRUE(stream.Open(path));
+    uint8_t version;
+    ASSERT_TRUE(stream.ReadU8(version));
+    RecordingSink sink;
+    EXPECT_FALSE(CStringTreeIndex().FindWord(stream, "fox", sink));
+    EXPECT_EQ(stream.Consumed(), out.Bytes().size());  // the whole file, no byte more
+  }
+}
+
+TEST_F(IndexBuilderTest, AWordOfManyLinesIsStoredLastAndStillAgreesWithTheScan) {
+  std::string text;
+  for (size_t i = 0; i <= kLargeNodePostings; ++i) {
+    text += "cat " + std::to_string(i % 7) + " : \x94\x4c\r\n";       // cat N : 猫
+    if (i % 100 == 0) text += "Crow : \x83\x4a\x83\x89\x83\x58\r\n";  // Crow : カラス
+  }
+  const std::string file = dir.Write("many.dic", text);
+  const std::string indexDir = Build({file});
+  const std::vector<std::string> stored = StoredWords(TempDir::Read(indexDir + "$$TMP$$.c"));
+  ASSERT_FALSE(stored.empty());
+  EXPECT_EQ(stored.back(), "cat");
+  EXPECT_EQ(std::count(stored.begin(), stored.end(), "cat"), 1);
+  for (const std::string& keyword : {"cat", "Crow", "crow", "CAT"}) {
+    for (bool ignoreCase : {false, true})
+      ExpectSameEntries(indexDir, {file}, keyword, ignoreCase, false);
+  }
+}
+
+TEST_F(IndexBuilderTest, LinesOfCountlessWordsLeaveTheLinesAfterThemInAgreement) {
+  // Letters and half-width katakana ("\xb1" ｱ) in turn change class at every
+  // byte: one piece of them holds more than a million words, more than one
+  // stretch of lines keeps, so the lines after it are taken apart on their own.
+  std::string heavy;
+  while (heavy.size() + 2 <= kPieceBytes - 2) heavy += "a\xb1";
+  std::mt19937 random(5);
+  const std::string text = GeneratedDictionary(random, 20) + "\r\n" + heavy + "\r\n" + heavy +
+                           "\r\n" + GeneratedDictionary(random, 200);
+  const std::string file = dir.Write("heavy.dic", text);
+  const std::string indexDir = Build({file});
+  for (const std::string& keyword : {"cat", "dog", "it's", "Apple", "a", "2.5"}) {
+    for (bool ignoreCase : {false, true}) {
+      ExpectSameEntries(indexDir, {file}, keyword, ignoreCase, false);
+    }
+  }
+}

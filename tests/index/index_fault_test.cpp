@@ -95,7 +95,17 @@ TEST_F(IndexFaultTest, AFileCutAtEveryLengthGivesThePostingsBeforeTheCut) {
 }
 
 TEST_F(IndexFaultTest, DictionaryFilesThatChangeDuringTheSearch) {
-  const std::string first = "cat one\r\ncat two\r\ncat three\r\ncat four\r\n";
+  // The lines of d0 stand further apart than one read serves, so that each is
+  // read when its posting comes (lines close together are read at once).
+  const std::string gap = std::string(20000, '-') + "\r\n";
+  const std::string first =
+      "cat one\r\n" + gap + "cat two\r\n" + gap + "cat three\r\n" + gap + "cat four\r\n";
+  // Where the i-th "cat" line of d0 begins.
+  const auto at = [&](int i) {
+    size_t offset = 0;
+    for (int k = 0; k < i; ++k) offset = first.find("cat", offset + 1);
+    return static_cast<int32_t>(offset);
+  };
   const auto write = [&] {
     fs::remove_all(dir.Path() + "d0.txt");
     fs::remove_all(dir.Path() + "d1.txt");
@@ -104,9 +114,11 @@ TEST_F(IndexFaultTest, DictionaryFilesThatChangeDuringTheSearch) {
   };
   write();
   UseTable("[FileID]\n0=" + dir.Path() + "d0.txt\n1=" + dir.Path() + "d1.txt\n");
-  // Postings: d0 lines 1 to 3, d1 line 1, d0 line 4.
+  // Postings: the first three cat lines of d0, d1 line 1, the fourth of d0.
   IndexBytes bytes;
-  bytes.U8(4).Leaf("cat", {{0, 1, 0, 0}, {9, 2, 0, 0}, {18, 3, 0, 0}, {0, 1, 1, 0}, {29, 4, 0, 0}});
+  bytes.U8(4).Leaf(
+      "cat",
+      {{at(0), 1, 0, 0}, {at(1), 3, 0, 0}, {at(2), 5, 0, 0}, {0, 1, 1, 0}, {at(3), 7, 0, 0}});
   const std::string index = dir.Write("$$TMP$$.c", bytes.Bytes());
 
   const std::string d0 = dir.Path() + "d0.txt";
@@ -117,7 +129,7 @@ TEST_F(IndexFaultTest, DictionaryFilesThatChangeDuringTheSearch) {
     std::vector<std::string> expected;
   } cases[] = {
       {"d0 shrinks to its first line: the later lines are gone",
-       [&] { ASSERT_EQ(truncate(d0.c_str(), 9), 0); },
+       [&] { ASSERT_EQ(truncate(d0.c_str(), at(1)), 0); },
        {"cat one\r\n", "cat in d1\r\n"}},
       {"d1 vanishes: the search ends at its posting",
        [&] { fs::remove(d1); },

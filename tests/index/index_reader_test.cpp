@@ -107,7 +107,7 @@ TEST_F(IndexReaderTest, AQueryValueAndATableAreAllTheSearchNeeds) {
   query.keyword = "cat";
   query.tagForm = true;
   RecordingSink sink;
-  IndexSearch(query, path, fileIds, sink);
+  EXPECT_TRUE(IndexSearch(query, path, fileIds, sink));
   EXPECT_EQ(sink.entries,
             (std::vector<std::string>{Entry(file0, 12, kCatLine), Entry(file1, 3, kCatExample)}));
   EXPECT_EQ(sink.files, (std::vector<std::string>{file0, file1}));
@@ -119,10 +119,11 @@ TEST_F(IndexReaderTest, AQueryValueAndATableAreAllTheSearchNeeds) {
   IndexSearch(query, path, fileIds, full);
   EXPECT_EQ(full.entries, std::vector<std::string>{Entry(file0, 12, kCatLine)});
 
-  RecordingSink stopped;  // Stop does not interrupt an index search
-  stopped.stop = true;
-  IndexSearch(query, path, fileIds, stopped);
-  EXPECT_EQ(stopped.entries.size(), 2u);
+  RecordingSink stopped;  // Stop before the second posting: the search ends there
+  stopped.stopAtPump = 3;
+  EXPECT_FALSE(IndexSearch(query, path, fileIds, stopped));
+  EXPECT_EQ(stopped.entries, std::vector<std::string>{Entry(file0, 12, kCatLine)});
+  EXPECT_EQ(stopped.events, "PPAP");
 
   std::string other = kSmallestIndex;
   other[0] = 3;
@@ -225,9 +226,12 @@ TEST_F(IndexReaderTest, FilesWithNothingToReadAddNothingAndSayNothing) {
 TEST_F(IndexReaderTest, ATruncatedFileKeepsTheEntriesFoundBeforeItsEnd) {
   const COffset first{345, 12, 0, 0};
   const COffset second{97, 3, 1, 2};
+  // A third line of its own: a list names each line once.
+  file0 = dir.Write("dict0.txt", Filler(11, 345) + kCatLine + "\r\ncat again\r\n");
+  const COffset third{355, 13, 0, 0};
   IndexBytes bytes;
   bytes.U8(4).Node("bat", {first}).U8(1).Leaf("ant", {first, second}).U8(1);
-  bytes.Node("cat", {first, second, first}).U8(0).U8(1).Leaf("dog", {second});
+  bytes.Node("cat", {first, second, third}).U8(0).U8(1).Leaf("dog", {second});
   const std::string full = bytes.Bytes();
   const std::vector<std::string> all = Search(Index(full), "cat");
   ASSERT_EQ(all.size(), 3u);
