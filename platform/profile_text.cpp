@@ -141,17 +141,23 @@ std::optional<std::string_view> ProfileText::Value(std::string_view section,
   return ParseLine(Raw(m_lines[i])).value;
 }
 
-std::vector<std::string> ProfileText::Keys(std::string_view section) const {
-  std::vector<std::string> keys;
+std::vector<ProfileText::KeyValue> ProfileText::Section(std::string_view section) const {
+  std::vector<KeyValue> entries;
   const size_t header = FindSection(AnsiLower(Trim(section)));
-  if (header == npos) return keys;
+  if (header == npos) return entries;
   std::unordered_set<std::string> seen;
   const size_t end = SectionEnd(header);
   for (size_t i = header + 1; i < end; ++i) {
     // A repeated key is listed once: only its first line is ever read.
-    const std::string_view name = ParseLine(Raw(m_lines[i])).name;
-    if (seen.insert(AnsiLower(name)).second) keys.emplace_back(name);
+    const ParsedLine line = ParseLine(Raw(m_lines[i]));
+    if (seen.insert(AnsiLower(line.name)).second) entries.push_back({line.name, line.value});
   }
+  return entries;
+}
+
+std::vector<std::string> ProfileText::Keys(std::string_view section) const {
+  std::vector<std::string> keys;
+  for (const KeyValue& entry : Section(section)) keys.emplace_back(entry.key);
   return keys;
 }
 

@@ -26,6 +26,14 @@ class ProfileText {
   std::optional<std::string_view> Value(std::string_view section, std::string_view key) const;
   // The names of a section's keys as stored, in file order, a repeated one once.
   std::vector<std::string> Keys(std::string_view section) const;
+  // Every key of a section with its trimmed value, in file order, a repeated
+  // key once with the value that Value gives: one walk of the section, where a
+  // lookup per key would walk it once for each.
+  struct KeyValue {
+    std::string_view key;
+    std::string_view value;
+  };
+  std::vector<KeyValue> Section(std::string_view section) const;
 
   // Sets a key: an existing one keeps its place and spelling, a new key goes at
   // the end of its section's text, a new section at the end. The value is cut at
