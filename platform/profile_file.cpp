@@ -349,15 +349,13 @@ bool ProfileFile::WriteStrings(std::span<const Entry> entries) {
     if (snap.state == State::kUnreadable) return Fail(snap.error);
     if (snap.state == State::kOverLimit) return Fail(kIsTooLarge);
     ProfileText text(std::move(snap.bytes));
-    for (const Entry& entry : entries) {
-      switch (text.Set(entry.section, entry.key, entry.value)) {
-        case ProfileText::SetResult::kSet:
-          break;
-        case ProfileText::SetResult::kBadName:
-          return Fail(std::strerror(EINVAL));
-        case ProfileText::SetResult::kTooLarge:
-          return Fail(kTooLarge);
-      }
+    switch (text.SetAll(entries)) {
+      case ProfileText::SetResult::kSet:
+        break;
+      case ProfileText::SetResult::kBadName:
+        return Fail(std::strerror(EINVAL));
+      case ProfileText::SetResult::kTooLarge:
+        return Fail(kTooLarge);
     }
     Identity written;
     bool changed = false;

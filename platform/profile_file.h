@@ -72,11 +72,7 @@ class ProfileFile {
 
   // Several string writes with one replacement of the file: all of them are
   // stored, or none (a refused name refuses the whole batch).
-  struct Entry {
-    std::string_view section;
-    std::string_view key;
-    std::string_view value;
-  };
+  using Entry = ProfileText::Entry;
   bool WriteStrings(std::span<const Entry> entries);
 
   // Why the last failed write failed (a short English text), empty after a success.

@@ -104,8 +104,9 @@ TEST(WordGroupsTest, SortingAtOnceGivesTheListOfAddingOneByOne) {
                                      [&](const std::string& e) { return SameNameNoCase(e, name); });
       ASSERT_EQ(distinct.Find(name), std::optional<size_t>(walk - distinct.Names().begin()));
       const SortedNames every(names);
-      const auto first = std::find_if(every.Names().begin(), every.Names().end(),
-                                      [&](const std::string& e) { return SameNameNoCase(e, name); });
+      const auto first =
+          std::find_if(every.Names().begin(), every.Names().end(),
+                       [&](const std::string& e) { return SameNameNoCase(e, name); });
       ASSERT_EQ(every.Find(name), std::optional<size_t>(first - every.Names().begin()));
     }
     EXPECT_FALSE(distinct.Contains("absent"));

@@ -240,10 +240,14 @@ TEST_F(ProfileFileTest, ASectionReadAtOnceGivesWhatEachLookupGives) {
       "; a comment\n"
       "not a key line\n"
       "NAME=repeated\n"
-      "Name1=" + longValue + "\n"
-      "\x83\x41=katakana a\n"    // ア
-      "\x83\x61=katakana ya\n"   // ャ: differs from ア only in a trail byte that looks like a letter
-      "zero=before" + std::string("\0", 1) + "after\n"
+      "Name1=" +
+      longValue +
+      "\n"
+      "\x83\x41=katakana a\n"  // ア
+      "\x83\x61=katakana ya\n"  // ャ: differs from ア only in a trail byte that looks like a letter
+      "zero=before" +
+      std::string("\0", 1) +
+      "after\n"
       "empty=\n"
       "[wordgroupnames]\n"
       "late=1\n"
@@ -251,12 +255,9 @@ TEST_F(ProfileFileTest, ASectionReadAtOnceGivesWhatEachLookupGives) {
       "t=1\n");
   ProfileFile ini(IniPath());
   const std::vector<KV> expected = {
-      {"Name", "b|a|"},
-      {"Name1", longValue.substr(0, 259)},
-      {"\x83\x41", "katakana a"},
-      {"\x83\x61", "katakana ya"},
-      {"zero", "before"},
-      {"empty", ""},
+      {"Name", "b|a|"},           {"Name1", longValue.substr(0, 259)},
+      {"\x83\x41", "katakana a"}, {"\x83\x61", "katakana ya"},
+      {"zero", "before"},         {"empty", ""},
   };
   for (const std::string_view name : {"WordGroupNames", "WORDGROUPNAMES", " wordGroupNames "}) {
     EXPECT_EQ(ini.Section(name), expected) << name;
