@@ -31,6 +31,7 @@
 #include "platform/dir_listing.h"
 #include "platform/encoding_sniff.h"
 #include "platform/profile_file.h"
+#include "platform/utf8_sequence.h"
 #include "tools/input_spool.h"
 #include "tools/keyword_highlight.h"
 #include "tools/terminal_text.h"
