@@ -17,6 +17,7 @@
 #include "platform/cp932.h"
 #include "platform/dir_listing.h"
 #include "platform/profile_file.h"
+#include "tools/stop_signals.h"
 #include "tools/tool_output.h"
 #include "wordprobe_version.h"
 
@@ -50,15 +51,6 @@ volatile sig_atomic_t g_stopSignal = 0;
 
 void OnStopSignal(int signal) {
   g_stopSignal = signal;
-}
-
-// Ctrl-C, a closed terminal and a plain kill stop the build at its next step,
-// so that it removes its work folder; the program then ends by that signal.
-void CatchStopSignals() {
-  struct sigaction action {};
-  action.sa_handler = OnStopSignal;
-  sigemptyset(&action.sa_mask);
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
 }
 
 void EndByStopSignal() {
@@ -173,7 +165,9 @@ int Run(int argc, char** argv) {
   PercentProgressLine progress("indexing");
   IndexBuildReport report;
   std::string error;
-  CatchStopSignals();
+  // The build stops at its next step and removes its work folder; the program
+  // then ends by that signal.
+  CatchStopSignals(OnStopSignal);
   const bool built = BuildIndex(
       sources, outDir,
       [&](uint64_t done, uint64_t total) {

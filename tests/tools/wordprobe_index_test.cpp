@@ -193,4 +193,34 @@ TEST(WordprobeIndexTest, AStopSignalRemovesTheWorkFolderAndKeepsTheOldIndex) {
   }
 }
 
+TEST(WordprobeIndexTest, StopSignalsIgnoredByTheCallerStayIgnored) {
+  // As under nohup or in a script's background job: the build goes on to the
+  // end through every stop signal that its caller ignores.
+  TempDir dir;
+  std::string text;
+  for (int i = 0; text.size() < (6u << 20); ++i) {
+    text += "word" + std::to_string(i) + " other" + std::to_string(i * 7) + " : x\r\n";
+  }
+  const std::string large = dir.Write("large.dic", text);
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  struct sigaction before[3] = {};
+  const int signals[3] = {SIGINT, SIGTERM, SIGHUP};
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(sigaction(signals[i], &ignore, &before[i]), 0);
+  const pid_t pid = StartIndexer({"--out", dir.Path() + "index", large});
+  for (int i = 0; i < 3; ++i) sigaction(signals[i], &before[i], nullptr);
+  ASSERT_GT(pid, 0);
+  // Once the work folder is there, the program has set up its signals.
+  for (int i = 0; i < 10000 && WorkFolders(dir.Path()).empty(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_FALSE(WorkFolders(dir.Path()).empty()) << "the build never began";
+  for (const int signal : signals) ASSERT_EQ(kill(pid, signal), 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_TRUE(Exists(dir.Path() + "index/$$TMP$$.w"));
+  EXPECT_TRUE(WorkFolders(dir.Path()).empty());
+}
+
 }  // namespace
