@@ -26,10 +26,7 @@ CHistoryDlg::CHistoryDlg(CNarudicApp& app, int mode, std::string text, QWidget* 
   if (mode == kKeyword1History || mode == kKeyword2History) {
     label->setText(mode == kKeyword1History ? QStringLiteral("第1キーワード")
                                             : QStringLiteral("第2キーワード"));
-    SortedNames entries;
-    for (const std::string& entry : mode == kKeyword1History ? m_app.History1() : m_app.History2())
-      entries.Add(entry);
-    m_list.Fill(std::move(entries));
+    m_list.Fill(SortedNames(mode == kKeyword1History ? m_app.History1() : m_app.History2()));
   } else {
     label->setText(QStringLiteral("単語ｸﾞﾙｰﾌﾟ一覧"));
     m_list.Fill(LoadGroupNames(m_app));

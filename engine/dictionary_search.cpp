@@ -106,7 +106,7 @@ class DictionarySearch {
     }
     for (int group = 0; group <= 2; ++group) {
       ListGroup(group);
-      if (group == 0 && mode == 1) MoveQuickFilesToFront(m_settings, m_quickKey, m_files);
+      if (group == 0 && mode == 1) MoveQuickFilesToFront(m_settings, m_quickKey, m_files, m_pump);
       if (!ScanFileList(group)) return false;
     }
     return true;
@@ -117,7 +117,7 @@ class DictionarySearch {
       m_files = group == 0 ? *m_onlyFiles : std::vector<std::string>();
       return;
     }
-    if (!BuildFileList(m_settings, group, m_quickKey, m_files)) {
+    if (!BuildFileList(m_settings, group, m_quickKey, m_files, m_pump)) {
       m_sink.Problem(SearchProblem::kFileListFailed);
     }
   }
@@ -156,6 +156,8 @@ class DictionarySearch {
   bool m_indexCompleted = true;  // the index search was neither stopped nor refused
   std::string m_quickKey;
   std::vector<std::string> m_files;
+  // Listing a large folder takes events too; Stop is seen by the scan after it.
+  const ListingPump m_pump = [this] { m_sink.KeepGoing(); };
 };
 
 }  // namespace

@@ -13,8 +13,8 @@ namespace {
 
 // Appends dir + name of every listed file; false when the listing failed.
 bool AppendListed(std::vector<std::string>& list, const std::string& dir,
-                  const std::string& pattern) {
-  const DirListing listing = ListFiles(dir, pattern);
+                  const std::string& pattern, const ListingPump& pump) {
+  const DirListing listing = ListFiles(dir, pattern, pump);
   if (!listing.ok) return false;
   for (const std::string& name : listing.names) list.push_back(dir + name);
   return true;
@@ -23,7 +23,7 @@ bool AppendListed(std::vector<std::string>& list, const std::string& dir,
 }  // namespace
 
 bool BuildFileList(ProfileFile& settings, int group, std::string_view quickKey,
-                   std::vector<std::string>& files) {
+                   std::vector<std::string>& files, const ListingPump& pump) {
   files.clear();
   std::string_view first = group == 1 ? kSlotCorpus : group == 2 ? kSlotOther : kSlotMain;
   const std::string dir = settings.GetString(first, "Dir");
@@ -31,14 +31,14 @@ bool BuildFileList(ProfileFile& settings, int group, std::string_view quickKey,
                                          : settings.GetString(first, "Filename");
   if (dir.empty() || pattern.empty()) return true;
 
-  bool ok = AppendListed(files, dir, pattern);
+  bool ok = AppendListed(files, dir, pattern, pump);
   if (group == 0) {
     for (std::string_view slot :
          {kSlotSupplement, kSlotTechnical, kSlotAbbreviations, kSlotProperNames}) {
       if (!ok) break;
       const std::string slotPattern = settings.GetString(slot, "Filename");
       if (slotPattern.empty()) continue;
-      ok = AppendListed(files, settings.GetString(slot, "Dir"), slotPattern);
+      ok = AppendListed(files, settings.GetString(slot, "Dir"), slotPattern, pump);
     }
   }
   if (!ok) files.clear();
@@ -46,12 +46,13 @@ bool BuildFileList(ProfileFile& settings, int group, std::string_view quickKey,
 }
 
 void MoveQuickFilesToFront(ProfileFile& settings, std::string_view quickKey,
-                           std::vector<std::string>& files) {
+                           std::vector<std::string>& files, const ListingPump& pump) {
   const std::string dir = settings.GetString(kSlotMain, "Dir");
   // Without a main dictionary folder there are no quick files (an empty folder
   // text would list the working directory, which no slot names).
   if (dir.empty()) return;
-  const DirListing listing = ListFiles(dir, settings.GetString(section::kQuick, quickKey, "*.*"));
+  const DirListing listing =
+      ListFiles(dir, settings.GetString(section::kQuick, quickKey, "*.*"), pump);
   const std::vector<std::string>& names = listing.names;
   // The listed files lead; of the others each keeps its place, except that the
   // first copy of a listed path moves to the front (a path that two slots list
@@ -72,7 +73,9 @@ void MoveQuickFilesToFront(ProfileFile& settings, std::string_view quickKey,
   };
   std::vector<std::string> arranged(names.size());
   std::vector<bool> taken(names.size());
+  size_t arrangedCount = 0;
   for (std::string& path : files) {
+    if (pump && ++arrangedCount % kNamesPerPump == 0) pump();
     if (path.size() > dir.size() && path.starts_with(dir)) {
       const std::optional<size_t> at = listedAt(std::string_view(path).substr(dir.size()));
       if (at && !taken[*at]) {

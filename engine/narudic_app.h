@@ -30,6 +30,10 @@ class CNarudicApp {
                                std::string_view def = {}) {
     return m_profile.GetString(section, key, def);
   }
+  // Every key of a section with its value as GetProfileString reads it.
+  std::vector<ProfileFile::KeyValue> GetProfileSection(std::string_view section) {
+    return m_profile.Section(section);
+  }
   bool WriteProfileInt(std::string_view section, std::string_view key, int value) {
     return m_profile.WriteInt(section, key, value);
   }

@@ -1,9 +1,11 @@
 #include "engine/word_groups.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "engine/narudic_app.h"
 #include "engine/settings_names.h"
+#include "platform/cp932.h"
 #include "rules/char_class.h"
 
 namespace {
@@ -15,6 +17,10 @@ constexpr size_t kNameChunkBytes = 200;
 bool NameLess(const std::string& a, const std::string& b) {
   const int order = CompareTextNoCase(a, b);
   return order != 0 ? order < 0 : a < b;
+}
+
+bool FoldedLess(std::string_view a, std::string_view b) {
+  return CompareTextNoCase(a, b) < 0;
 }
 
 }  // namespace
@@ -41,6 +47,22 @@ bool SameNameNoCase(std::string_view a, std::string_view b) {
   return CompareTextNoCase(a, b) == 0;
 }
 
+SortedNames::SortedNames(std::vector<std::string> names) : m_names(std::move(names)) {
+  // Stable, so that equal names keep the order in which they came, as Add keeps it.
+  std::stable_sort(m_names.begin(), m_names.end(), NameLess);
+}
+
+SortedNames SortedNames::Distinct(std::vector<std::string> names) {
+  // Names equal without case become neighbours in the order they came, so the
+  // first of each run is the one to keep; what is left differs pairwise without
+  // case and so is in NameLess order already.
+  std::stable_sort(names.begin(), names.end(), FoldedLess);
+  names.erase(std::unique(names.begin(), names.end(), SameNameNoCase), names.end());
+  SortedNames sorted;
+  sorted.m_names = std::move(names);
+  return sorted;
+}
+
 size_t SortedNames::Add(std::string name) {
   const auto place = std::upper_bound(m_names.begin(), m_names.end(), name, NameLess);
   const size_t index = static_cast<size_t>(place - m_names.begin());
@@ -49,10 +71,11 @@ size_t SortedNames::Add(std::string name) {
 }
 
 std::optional<size_t> SortedNames::Find(std::string_view name) const {
-  const auto found = std::find_if(m_names.begin(), m_names.end(), [name](const std::string& each) {
-    return SameNameNoCase(each, name);
-  });
-  if (found == m_names.end()) return std::nullopt;
+  // Names equal without case stand together in the list: the first of them.
+  const auto found = std::lower_bound(
+      m_names.begin(), m_names.end(), name,
+      [](const std::string& each, std::string_view wanted) { return FoldedLess(each, wanted); });
+  if (found == m_names.end() || !SameNameNoCase(*found, name)) return std::nullopt;
   return static_cast<size_t>(found - m_names.begin());
 }
 
@@ -65,15 +88,19 @@ std::string GroupNameKey(size_t index) {
 }
 
 SortedNames LoadGroupNames(CNarudicApp& app) {
-  SortedNames names;
-  for (size_t index = 0;; ++index) {
-    const std::string value = app.GetProfileString(section::kWordGroupNames, GroupNameKey(index));
-    if (value.empty()) break;  // also a missing key
-    for (std::string& name : SplitList(value)) {
-      if (!names.Contains(name)) names.Add(std::move(name));
-    }
+  // The section is read once and its keys looked up here: the list may run to
+  // many thousands of keys.
+  std::unordered_map<std::string, std::string> chunks;
+  for (ProfileFile::KeyValue& entry : app.GetProfileSection(section::kWordGroupNames)) {
+    chunks.emplace(AnsiLower(entry.key), std::move(entry.value));
   }
-  return names;
+  std::vector<std::string> names;
+  for (size_t index = 0;; ++index) {
+    const auto chunk = chunks.find(AnsiLower(GroupNameKey(index)));
+    if (chunk == chunks.end() || chunk->second.empty()) break;
+    for (std::string& name : SplitList(chunk->second)) names.push_back(std::move(name));
+  }
+  return SortedNames::Distinct(std::move(names));
 }
 
 std::vector<ProfileEntry> GroupNameWrites(CNarudicApp& app, const std::vector<std::string>& names) {

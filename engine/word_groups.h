@@ -33,6 +33,13 @@ bool SameNameNoCase(std::string_view a, std::string_view b);
 // folded first, then byte order.
 class SortedNames {
  public:
+  SortedNames() = default;
+  // The names in the order that adding them one by one gives, sorted at once.
+  explicit SortedNames(std::vector<std::string> names);
+  // The names, each once: of names equal under SameNameNoCase the first is kept,
+  // as adding only the names not yet contained one by one keeps it.
+  static SortedNames Distinct(std::vector<std::string> names);
+
   // Inserts the name at its place (also when an equal one is there) and returns
   // that place.
   size_t Add(std::string name);

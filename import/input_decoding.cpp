@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "platform/cp932.h"
+#include "platform/utf8_sequence.h"
 
 namespace {
 
@@ -17,28 +18,6 @@ void NoteBad(DecodedText& out, std::string_view text, size_t offset) {
     out.firstUndecodableLine = 1 + std::count(text.begin(), text.begin() + offset, '\n');
   }
   out.utf8.append(kGeta);
-}
-
-// Length of the valid UTF-8 sequence at s[i], 0 when there is none.
-size_t Utf8SequenceLength(std::string_view s, size_t i) {
-  const auto c = static_cast<unsigned char>(s[i]);
-  size_t len;
-  unsigned char lo = 0x80, hi = 0xBF;
-  if (c >= 0xC2 && c <= 0xDF) {
-    len = 2;
-  } else if (c >= 0xE0 && c <= 0xEF) {
-    len = 3, lo = c == 0xE0 ? 0xA0 : 0x80, hi = c == 0xED ? 0x9F : 0xBF;
-  } else if (c >= 0xF0 && c <= 0xF4) {
-    len = 4, lo = c == 0xF0 ? 0x90 : 0x80, hi = c == 0xF4 ? 0x8F : 0xBF;
-  } else {
-    return 0;
-  }
-  if (i + len > s.size()) return 0;
-  for (size_t k = 1; k < len; ++k) {
-    const auto t = static_cast<unsigned char>(s[i + k]);
-    if (k == 1 ? (t < lo || t > hi) : (t & 0xC0) != 0x80) return 0;
-  }
-  return len;
 }
 
 void DecodeUtf8(std::string_view bytes, DecodedText& out) {

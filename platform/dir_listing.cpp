@@ -92,8 +92,8 @@ EntryKind KindOf(DIR* dir, const dirent& entry) {
 // the wanted kind whose code page 932 names the filter accepts, each name preceded
 // by prefix, sorted by byte order.
 template <typename Filter>
-DirListing List(std::string_view dirText, EntryKind wanted, std::string_view prefix,
-                Filter accept) {
+DirListing List(std::string_view dirText, EntryKind wanted, std::string_view prefix, Filter accept,
+                const ListingPump& pump = {}) {
   DirListing listing;
   const std::string native = dirText.empty() ? std::string(".") : NativePath(dirText);
   const int fd = open(native.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -107,7 +107,8 @@ DirListing List(std::string_view dirText, EntryKind wanted, std::string_view pre
     listing.ok = false;
     return listing;
   }
-  for (;;) {
+  for (size_t read = 1;; ++read) {
+    if (pump && read % kNamesPerPump == 0) pump();
     errno = 0;
     const dirent* entry = readdir(dir);
     if (entry == nullptr) {
@@ -123,6 +124,7 @@ DirListing List(std::string_view dirText, EntryKind wanted, std::string_view pre
   }
   closedir(dir);
   std::sort(listing.names.begin(), listing.names.end());
+  if (pump && listing.names.size() >= kNamesPerPump) pump();  // after the sort of many
   return listing;
 }
 
@@ -142,15 +144,16 @@ std::string NativePath(std::string_view cp932Path) {
   return Cp932ToUtf8KeepingBytes(cp932Path);
 }
 
-DirListing ListFiles(std::string_view dirText, std::string_view pattern) {
+DirListing ListFiles(std::string_view dirText, std::string_view pattern, const ListingPump& pump) {
   // A '/' never occurs as the second byte of a double-byte character.
   const size_t slash = pattern.rfind('/');
   const std::string_view prefix =
       slash == std::string_view::npos ? std::string_view() : pattern.substr(0, slash + 1);
   const std::string_view namePattern = pattern.substr(prefix.size());
   const std::string dir = std::string(dirText) + std::string(prefix);
-  return List(dir, EntryKind::kRegularFile, prefix,
-              [namePattern](const std::string& name) { return MatchWildcard(namePattern, name); });
+  return List(
+      dir, EntryKind::kRegularFile, prefix,
+      [namePattern](const std::string& name) { return MatchWildcard(namePattern, name); }, pump);
 }
 
 DirListing ListDirectories(std::string_view dirText) {

@@ -2,6 +2,8 @@
 // the system's code page 932 paths and the file system's own (UTF-8) names.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +27,12 @@ struct DirListing {
   std::vector<std::string> names;  // code page 932 names, sorted by byte order
 };
 
+// Called every kNamesPerPump directory entries while a folder is listed, so that
+// a folder of many thousand files lets the front end take its events. A
+// listing is never cut short: a Stop is seen by what follows it.
+using ListingPump = std::function<void()>;
+inline constexpr size_t kNamesPerPump = 4096;
+
 // The regular files of a directory whose names match a pattern. dirText ends in
 // '/' (or is empty for the current directory) and pattern is a file-name
 // pattern; a pattern holding a '/' lists the directory it names, and each name
@@ -35,7 +43,8 @@ struct DirListing {
 // back to the same name) are passed over. A directory that does not exist or
 // cannot be read (ENOENT, ENOTDIR, EACCES, EPERM, ENAMETOOLONG, or a read that
 // fails part way) gives ok with no names.
-DirListing ListFiles(std::string_view dirText, std::string_view pattern);
+DirListing ListFiles(std::string_view dirText, std::string_view pattern,
+                     const ListingPump& pump = {});
 
 // The subdirectories of a directory (symbolic links to directories included;
 // hidden ones, "." and ".." left out), sorted by byte order, for the

@@ -1,46 +1,20 @@
 #include "platform/encoding_sniff.h"
 
 #include "platform/cp932.h"
+#include "platform/utf8_sequence.h"
 
 namespace {
 
-constexpr bool IsContinuation(unsigned char c) {
-  return (c & 0xC0) == 0x80;
-}
-
-// Valid UTF-8 (shortest forms, no surrogates, at most U+10FFFF); a sequence cut
-// by the end of the block counts as valid. multiByte tells whether one was met.
+// Valid UTF-8; a sequence cut by the end of the block counts as valid.
+// multiByte tells whether one was met.
 bool IsUtf8(std::string_view s, bool* multiByte) {
   *multiByte = false;
-  size_t i = 0;
-  while (i < s.size()) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    if (c < 0x80) {
-      ++i;
-      continue;
-    }
-    size_t len = 0;
-    unsigned char lo = 0x80, hi = 0xBF;  // allowed range of the second byte
-    if (c >= 0xC2 && c <= 0xDF) {
-      len = 2;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      len = 3;
-      if (c == 0xE0) lo = 0xA0;
-      if (c == 0xED) hi = 0x9F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      len = 4;
-      if (c == 0xF0) lo = 0x90;
-      if (c == 0xF4) hi = 0x8F;
-    } else {
-      return false;
-    }
-    for (size_t k = 1; k < len; ++k) {
-      if (i + k >= s.size()) return *multiByte = true;  // cut by the block's end
-      const auto t = static_cast<unsigned char>(s[i + k]);
-      if (k == 1 ? (t < lo || t > hi) : !IsContinuation(t)) return false;
-    }
-    *multiByte = true;
-    i += len;
+  for (size_t i = 0; i < s.size();) {
+    const Utf8Sequence sequence = CheckUtf8Sequence(s, i);
+    if (sequence.check == Utf8Check::kInvalid) return false;
+    if (sequence.length > 1) *multiByte = true;
+    if (sequence.check == Utf8Check::kCut) return true;
+    i += sequence.length;
   }
   return true;
 }

@@ -49,6 +49,11 @@ std::string_view UpToZero(std::string_view s) {
   return s.substr(0, s.find('\0'));
 }
 
+// A stored value as a string reader gets it.
+std::string ReadBack(std::string_view stored) {
+  return std::string(UpToZero(stored).substr(0, ProfileFile::kMaxValueBytes));
+}
+
 // Creates dir and its missing parents (owner-only, like other per-user
 // configuration folders).
 bool MakeDirectories(const std::string& dir) {
@@ -242,8 +247,7 @@ int ProfileFile::GetInt(std::string_view section, std::string_view key, int def)
 std::string ProfileFile::GetString(std::string_view section, std::string_view key,
                                    std::string_view def) {
   const std::optional<std::string_view> value = Lookup(section, key);
-  if (!value) return std::string(def);
-  return std::string(UpToZero(*value).substr(0, kMaxValueBytes));
+  return value ? ReadBack(*value) : std::string(def);
 }
 
 bool ProfileFile::HasKey(std::string_view section, std::string_view key) {
@@ -253,6 +257,15 @@ bool ProfileFile::HasKey(std::string_view section, std::string_view key) {
 std::vector<std::string> ProfileFile::Keys(std::string_view section) {
   Refresh();
   return m_text.Keys(section);
+}
+
+std::vector<ProfileFile::KeyValue> ProfileFile::Section(std::string_view section) {
+  Refresh();
+  std::vector<KeyValue> entries;
+  for (const ProfileText::KeyValue& entry : m_text.Section(section)) {
+    entries.push_back({std::string(entry.key), ReadBack(entry.value)});
+  }
+  return entries;
 }
 
 bool ProfileFile::MakeFolder() {
@@ -336,15 +349,13 @@ bool ProfileFile::WriteStrings(std::span<const Entry> entries) {
     if (snap.state == State::kUnreadable) return Fail(snap.error);
     if (snap.state == State::kOverLimit) return Fail(kIsTooLarge);
     ProfileText text(std::move(snap.bytes));
-    for (const Entry& entry : entries) {
-      switch (text.Set(entry.section, entry.key, entry.value)) {
-        case ProfileText::SetResult::kSet:
-          break;
-        case ProfileText::SetResult::kBadName:
-          return Fail(std::strerror(EINVAL));
-        case ProfileText::SetResult::kTooLarge:
-          return Fail(kTooLarge);
-      }
+    switch (text.SetAll(entries)) {
+      case ProfileText::SetResult::kSet:
+        break;
+      case ProfileText::SetResult::kBadName:
+        return Fail(std::strerror(EINVAL));
+      case ProfileText::SetResult::kTooLarge:
+        return Fail(kTooLarge);
     }
     Identity written;
     bool changed = false;

@@ -49,6 +49,15 @@ class ProfileFile {
   bool HasKey(std::string_view section, std::string_view key);
   // Every key of a section in file order (empty when the section is absent).
   std::vector<std::string> Keys(std::string_view section);
+  // Every key of a section with its value as GetString reads it (cut at 259
+  // bytes), in file order, a repeated key once: for readers of many keys of one
+  // section, which would otherwise walk the section once per key.
+  struct KeyValue {
+    std::string key;
+    std::string value;
+    bool operator==(const KeyValue&) const = default;
+  };
+  std::vector<KeyValue> Section(std::string_view section);
 
   // Write "%d" / the text unchanged. Returns false when the file could not be
   // replaced; the previous file is then left as it was. A value is cut at its
@@ -63,11 +72,7 @@ class ProfileFile {
 
   // Several string writes with one replacement of the file: all of them are
   // stored, or none (a refused name refuses the whole batch).
-  struct Entry {
-    std::string_view section;
-    std::string_view key;
-    std::string_view value;
-  };
+  using Entry = ProfileText::Entry;
   bool WriteStrings(std::span<const Entry> entries);
 
   // Why the last failed write failed (a short English text), empty after a success.

@@ -1,6 +1,7 @@
 #include "platform/profile_text.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "platform/cp932.h"
@@ -99,7 +100,17 @@ ProfileText::ProfileText(std::string bytes) : m_bytes(std::move(bytes)) {
 }
 
 void ProfileText::Parse() {
-  m_lines = LinesIn(0, m_bytes.size());
+  m_lines.clear();
+  for (size_t start = 0; start < m_bytes.size();) {
+    const size_t lf = m_bytes.find('\n', start);
+    const size_t end = lf == npos ? m_bytes.size() : lf + 1;
+    const Kind kind = ParseLine(std::string_view(m_bytes).substr(start, end - start)).kind;
+    if (kind == Kind::kSection || kind == Kind::kKey) {
+      m_lines.push_back(
+          {static_cast<uint32_t>(start), static_cast<uint32_t>(end), kind == Kind::kSection});
+    }
+    start = end;
+  }
   const size_t firstLf = m_bytes.find('\n');
   m_crlf = firstLf != npos && firstLf > 0 && m_bytes[firstLf - 1] == '\r';
 }
@@ -141,17 +152,23 @@ std::optional<std::string_view> ProfileText::Value(std::string_view section,
   return ParseLine(Raw(m_lines[i])).value;
 }
 
-std::vector<std::string> ProfileText::Keys(std::string_view section) const {
-  std::vector<std::string> keys;
+std::vector<ProfileText::KeyValue> ProfileText::Section(std::string_view section) const {
+  std::vector<KeyValue> entries;
   const size_t header = FindSection(AnsiLower(Trim(section)));
-  if (header == npos) return keys;
+  if (header == npos) return entries;
   std::unordered_set<std::string> seen;
   const size_t end = SectionEnd(header);
   for (size_t i = header + 1; i < end; ++i) {
     // A repeated key is listed once: only its first line is ever read.
-    const std::string_view name = ParseLine(Raw(m_lines[i])).name;
-    if (seen.insert(AnsiLower(name)).second) keys.emplace_back(name);
+    const ParsedLine line = ParseLine(Raw(m_lines[i]));
+    if (seen.insert(AnsiLower(line.name)).second) entries.push_back({line.name, line.value});
   }
+  return entries;
+}
+
+std::vector<std::string> ProfileText::Keys(std::string_view section) const {
+  std::vector<std::string> keys;
+  for (const KeyValue& entry : Section(section)) keys.emplace_back(entry.key);
   return keys;
 }
 
@@ -190,76 +207,137 @@ size_t ProfileText::EndOfSectionText(size_t header) const {
   return text;
 }
 
-std::vector<ProfileText::Line> ProfileText::LinesIn(size_t from, size_t to) const {
-  std::vector<Line> lines;
-  for (size_t start = from; start < to;) {
-    const size_t lf = m_bytes.find('\n', start);
-    const size_t end = lf == npos ? m_bytes.size() : lf + 1;
-    const Kind kind = ParseLine(std::string_view(m_bytes).substr(start, end - start)).kind;
-    if (kind == Kind::kSection || kind == Kind::kKey) {
-      lines.push_back(
-          {static_cast<uint32_t>(start), static_cast<uint32_t>(end), kind == Kind::kSection});
-    }
-    start = end;
-  }
-  return lines;
+namespace {
+
+// Where the changes of a batch go in the text: one key line replaced, or new
+// key lines inserted at a line start.
+struct Placed {
+  size_t begin;  // replaced: the line's first byte; inserted: where
+  size_t end;    // replaced: one past the line's end; inserted: begin
+  std::string text;
+};
+
+bool IsLastLineBlank(std::string_view bytes) {
+  return IsBlankLine(bytes.substr(LineStartBefore(bytes, bytes.size())));
 }
 
-void ProfileText::Splice(size_t begin, size_t end, std::string_view text) {
-  m_bytes.replace(begin, end - begin, text);
-  const auto byBegin = [](const Line& line, size_t at) { return line.begin < at; };
-  const auto first = std::lower_bound(m_lines.begin(), m_lines.end(), begin, byBegin);
-  const auto last = std::lower_bound(first, m_lines.end(), end, byBegin);
-  const ptrdiff_t delta = static_cast<ptrdiff_t>(text.size()) - static_cast<ptrdiff_t>(end - begin);
-  for (auto it = last; it != m_lines.end(); ++it) {
-    it->begin = static_cast<uint32_t>(static_cast<ptrdiff_t>(it->begin) + delta);
-    it->end = static_cast<uint32_t>(static_cast<ptrdiff_t>(it->end) + delta);
-  }
-  const std::vector<Line> added = LinesIn(begin, begin + text.size());
-  const auto at = m_lines.erase(first, last);
-  m_lines.insert(at, added.begin(), added.end());
-}
-
-ProfileText::SetResult ProfileText::Replace(size_t begin, size_t end, std::string_view text) {
-  if (m_bytes.size() - (end - begin) + text.size() > kMaxBytes) return SetResult::kTooLarge;
-  Splice(begin, end, text);
-  return SetResult::kSet;
-}
+}  // namespace
 
 ProfileText::SetResult ProfileText::Set(std::string_view section, std::string_view key,
                                         std::string_view value) {
-  section = Trim(section);
-  key = Trim(key);
-  if (!IsStorableSection(section) || !IsStorableKey(key)) return SetResult::kBadName;
-  value = value.substr(0, value.find_first_of(std::string_view("\r\n\0", 3)));
+  const Entry entry{section, key, value};
+  return SetAll({&entry, 1});
+}
+
+// One walk finds the sections and keys that the batch names, a second builds
+// the new text: a batch of many keys costs no more than a few passes over the
+// file, where a search and a splice per key would cost one pass for each.
+ProfileText::SetResult ProfileText::SetAll(std::span<const Entry> entries) {
+  struct Change {
+    std::string_view section;
+    std::string_view key;
+    std::string_view value;
+    std::string foldedSection;
+  };
+  std::vector<Change> changes;
+  std::unordered_map<std::string, size_t> changeOf;  // folded section '\n' folded key
+  for (const Entry& entry : entries) {
+    const std::string_view section = Trim(entry.section);
+    const std::string_view key = Trim(entry.key);
+    if (!IsStorableSection(section) || !IsStorableKey(key)) return SetResult::kBadName;
+    const std::string_view value =
+        entry.value.substr(0, entry.value.find_first_of(std::string_view("\r\n\0", 3)));
+    std::string foldedSection = AnsiLower(section);
+    const auto [at, fresh] =
+        changeOf.try_emplace(foldedSection + '\n' + AnsiLower(key), changes.size());
+    if (fresh) {
+      changes.push_back({section, key, value, std::move(foldedSection)});
+    } else {
+      changes[at->second].value = value;
+    }
+  }
+
+  // The first section of each name the batch names, and in it the first line
+  // of each key it names.
+  std::unordered_map<std::string, size_t> headerOf;
+  for (const Change& change : changes) headerOf.emplace(change.foldedSection, npos);
+  std::unordered_map<size_t, size_t> lineOf;  // change → key line
+  for (size_t i = 0; i < m_lines.size(); ++i) {
+    if (!m_lines[i].isSection) continue;
+    const auto header = headerOf.find(AnsiLower(ParseLine(Raw(m_lines[i])).name));
+    if (header == headerOf.end() || header->second != npos) continue;
+    header->second = i;
+    const size_t end = SectionEnd(i);
+    for (size_t k = i + 1; k < end; ++k) {
+      const std::string name = header->first + '\n' + AnsiLower(ParseLine(Raw(m_lines[k])).name);
+      if (const auto change = changeOf.find(name); change != changeOf.end())
+        lineOf.try_emplace(change->second, k);
+    }
+  }
 
   const std::string_view lineEnd = m_crlf ? "\r\n" : "\n";
-  if (const size_t existing = FindKey(section, key); existing != npos) {
-    const Line line = m_lines[existing];
-    const std::string_view raw = Raw(line);
-    const std::string_view ending = raw.substr(WithoutLineEnd(raw).size());
-    return Replace(
-        line.begin, line.end,
-        std::string(ParseLine(raw).name) + "=" + std::string(value) + std::string(ending));
+  std::vector<Placed> placed;
+  std::unordered_map<size_t, size_t> insertionOf;  // header → its entry in placed
+  std::vector<std::string> newSections;            // in the order they are first named
+  std::unordered_map<std::string, std::string> newSectionText;
+  for (size_t c = 0; c < changes.size(); ++c) {
+    const Change& change = changes[c];
+    const std::string keyLine = std::string(change.key) + "=" + std::string(change.value);
+    if (const auto line = lineOf.find(c); line != lineOf.end()) {
+      const Line& record = m_lines[line->second];
+      const std::string_view raw = Raw(record);
+      placed.push_back({record.begin, record.end,
+                        std::string(ParseLine(raw).name) + "=" + std::string(change.value) +
+                            std::string(raw.substr(WithoutLineEnd(raw).size()))});
+      continue;
+    }
+    const size_t header = headerOf.at(change.foldedSection);
+    if (header == npos) {
+      auto [text, fresh] = newSectionText.try_emplace(change.foldedSection);
+      if (fresh) {
+        newSections.push_back(change.foldedSection);
+        text->second.append("[").append(change.section).append("]").append(lineEnd);
+      }
+      text->second.append(keyLine).append(lineEnd);
+      continue;
+    }
+    auto [insertion, fresh] = insertionOf.try_emplace(header, placed.size());
+    if (fresh) {
+      const size_t at = EndOfSectionText(header);
+      placed.push_back({at, at, {}});
+    }
+    placed[insertion->second].text.append(keyLine).append(lineEnd);
   }
 
-  const size_t header = FindSection(AnsiLower(section));
-  const size_t insertAt = header != npos ? EndOfSectionText(header) : m_bytes.size();
-  std::string added;
-  size_t spliceBegin = insertAt;
+  // Replaced lines and insertion points never overlap: an insertion point
+  // follows a section's last key line and precedes any later one.
+  std::sort(placed.begin(), placed.end(),
+            [](const Placed& a, const Placed& b) { return a.begin < b.begin; });
+  std::string out;
+  out.reserve(m_bytes.size());
+  size_t copied = 0;
   // A line without a line end can only be the file's last; it gets one before
   // anything follows it.
-  if (insertAt > 0 && m_bytes[insertAt - 1] != '\n') {
-    spliceBegin = LineStartBefore(m_bytes, insertAt);
-    added.append(m_bytes, spliceBegin, insertAt - spliceBegin).append(lineEnd);
+  const auto endLine = [&] {
+    if (!out.empty() && out.back() != '\n') out.append(lineEnd);
+  };
+  for (const Placed& change : placed) {
+    out.append(m_bytes, copied, change.begin - copied);
+    if (change.begin == change.end) endLine();
+    out.append(change.text);
+    copied = change.end;
   }
-  if (header == npos) {
-    if (!m_bytes.empty() &&
-        !IsBlankLine(std::string_view(m_bytes).substr(LineStartBefore(m_bytes, m_bytes.size())))) {
-      added.append(lineEnd);
-    }
-    added.append("[").append(section).append("]").append(lineEnd);
+  out.append(m_bytes, copied, npos);
+  for (const std::string& section : newSections) {
+    endLine();
+    if (!out.empty() && !IsLastLineBlank(out)) out.append(lineEnd);
+    out.append(newSectionText.at(section));
   }
-  added.append(key).append("=").append(value).append(lineEnd);
-  return Replace(spliceBegin, insertAt, added);
+  if (out.size() > kMaxBytes) return SetResult::kTooLarge;
+  // New lines keep getting the line end that the text had when it was read.
+  const bool crlf = m_crlf;
+  m_bytes = std::move(out);
+  Parse();
+  m_crlf = crlf;
+  return SetResult::kSet;
 }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,14 @@ class ProfileText {
   std::optional<std::string_view> Value(std::string_view section, std::string_view key) const;
   // The names of a section's keys as stored, in file order, a repeated one once.
   std::vector<std::string> Keys(std::string_view section) const;
+  // Every key of a section with its trimmed value, in file order, a repeated
+  // key once with the value that Value gives: one walk of the section, where a
+  // lookup per key would walk it once for each.
+  struct KeyValue {
+    std::string_view key;
+    std::string_view value;
+  };
+  std::vector<KeyValue> Section(std::string_view section) const;
 
   // Sets a key: an existing one keeps its place and spelling, a new key goes at
   // the end of its section's text, a new section at the end. The value is cut at
@@ -33,6 +42,15 @@ class ProfileText {
   // be read back, nor when the text would grow beyond kMaxBytes.
   enum class SetResult { kSet, kBadName, kTooLarge };
   SetResult Set(std::string_view section, std::string_view key, std::string_view value);
+  // Sets several keys in one pass over the text, with the result of setting them
+  // one after another (a key set twice keeps the spelling of its first setting
+  // and the value of its last), or changes nothing at all.
+  struct Entry {
+    std::string_view section;
+    std::string_view key;
+    std::string_view value;
+  };
+  SetResult SetAll(std::span<const Entry> entries);
 
  private:
   struct Line {
@@ -44,19 +62,12 @@ class ProfileText {
   static constexpr size_t npos = static_cast<size_t>(-1);
 
   void Parse();
-  // Records for the lines that begin in [from, to), which begins a line.
-  std::vector<Line> LinesIn(size_t from, size_t to) const;
   std::string_view Raw(const Line& line) const;
   size_t FindSection(std::string_view foldedSection) const;
   size_t SectionEnd(size_t header) const;  // the record index after the section's keys
   size_t FindKey(std::string_view section, std::string_view key) const;
   // The byte offset where a new key of the section goes.
   size_t EndOfSectionText(size_t header) const;
-  // Replaces the bytes [begin, end), whole lines, by text made of whole lines
-  // (the last one may lack its line end only at the file's end).
-  void Splice(size_t begin, size_t end, std::string_view text);
-  // Splice, unless the text would grow beyond kMaxBytes.
-  SetResult Replace(size_t begin, size_t end, std::string_view text);
 
   std::string m_bytes;
   std::vector<Line> m_lines;  // by position

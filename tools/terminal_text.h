@@ -20,11 +20,6 @@ struct ByteSpan {
   bool operator==(const ByteSpan&) const = default;
 };
 
-// The length of the valid UTF-8 sequence that begins at byte i (shortest
-// forms, no surrogates, at most U+10FFFF), 0 when none begins there.
-size_t Utf8SequenceLength(std::string_view text, size_t i);
-bool IsValidUtf8(std::string_view text);
-
 // Appends UTF-8 text so that it shows as text: control characters as ^X
 // (DEL as ^?, C1 controls as M-^X), tabs kept, bytes that are not UTF-8 as
 // U+FFFD.

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -35,4 +36,29 @@ int WriteInformation(std::string_view program, std::string_view text) {
   if (error == 0) return 0;
   SayAs(program, "cannot write to standard output: " + std::string(std::strerror(error)));
   return 2;
+}
+
+std::optional<int> AnswerInformation(std::string_view arg, std::string_view program,
+                                     std::string_view usage, std::string_view version) {
+  if (arg == "--help") return WriteInformation(program, usage);
+  if (arg == "--version") {
+    return WriteInformation(program, std::string(program) + " " + std::string(version) + "\n");
+  }
+  return std::nullopt;
+}
+
+PercentProgressLine::PercentProgressLine(std::string_view verb)
+    : m_verb(verb), m_shown(isatty(STDERR_FILENO)) {}
+
+void PercentProgressLine::Show(uint64_t done, uint64_t total) {
+  if (!m_shown) return;
+  const int percent = total == 0 ? 100 : static_cast<int>(done * 100 / total);
+  std::fprintf(stderr, "\r\x1b[K%s %3d%% (%llu of %llu MB)", m_verb.c_str(), percent,
+               static_cast<unsigned long long>(done >> 20),
+               static_cast<unsigned long long>(total >> 20));
+  std::fflush(stderr);
+}
+
+void PercentProgressLine::Clear() {
+  if (m_shown) std::fputs("\r\x1b[K", stderr);
 }

@@ -2,6 +2,9 @@
 // and output whose failure must not pass unnoticed.
 #pragma once
 
+#include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 
 // A dictionary folder that could not be listed, in the tools' words.
@@ -21,3 +24,22 @@ int WriteAll(int fd, std::string_view data);
 // else 2 after saying why (a full disk, a closed file). A reader that went
 // away ends the program by SIGPIPE first, as it ends every program that writes.
 int WriteInformation(std::string_view program, std::string_view text);
+
+// "--help" and "--version", which a tool answers at once from anywhere in its
+// arguments: the exit status after writing the usage text or "PROGRAM VERSION",
+// nothing for any other argument.
+std::optional<int> AnswerInformation(std::string_view arg, std::string_view program,
+                                     std::string_view usage, std::string_view version);
+
+// How far a long job over many megabytes has come, on one line of a terminal
+// ("indexing  42% (12 of 30 MB)"); nothing where standard error is no terminal.
+class PercentProgressLine {
+ public:
+  explicit PercentProgressLine(std::string_view verb);
+  void Show(uint64_t done, uint64_t total);
+  void Clear();
+
+ private:
+  std::string m_verb;
+  bool m_shown;
+};

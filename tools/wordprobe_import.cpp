@@ -90,12 +90,9 @@ std::optional<Options> ParseArguments(int argc, char** argv, int* exitCode) {
       files.emplace_back(arg);
     } else if (arg == "--") {
       filesOnly = true;
-    } else if (arg == "--help") {
-      *exitCode = WriteInformation(kProgram, kUsage);
-      return std::nullopt;
-    } else if (arg == "--version") {
-      *exitCode =
-          WriteInformation(kProgram, std::string(kProgram) + " " + WORDPROBE_VERSION + "\n");
+    } else if (const std::optional<int> answered =
+                   AnswerInformation(arg, kProgram, kUsage, WORDPROBE_VERSION)) {
+      *exitCode = *answered;
       return std::nullopt;
     } else if (arg == "--split") {
       o.import.split = true;
@@ -136,26 +133,6 @@ std::optional<Options> ParseArguments(int argc, char** argv, int* exitCode) {
   for (std::string& f : files) o.import.sources.push_back({std::move(f), o.from});
   return o;
 }
-
-// Progress on a terminal only, on one line.
-class ProgressLine {
- public:
-  ProgressLine() : m_shown(isatty(STDERR_FILENO)) {}
-  void Show(uint64_t done, uint64_t total) {
-    if (!m_shown) return;
-    const int percent = total == 0 ? 100 : static_cast<int>(done * 100 / total);
-    std::fprintf(stderr, "\r\x1b[Kimporting %3d%% (%llu of %llu MB)", percent,
-                 static_cast<unsigned long long>(done >> 20),
-                 static_cast<unsigned long long>(total >> 20));
-    std::fflush(stderr);
-  }
-  void Clear() {
-    if (m_shown) std::fputs("\r\x1b[K", stderr);
-  }
-
- private:
-  bool m_shown;
-};
 
 std::string Count(uint64_t n) {
   return std::to_string(n);
@@ -205,7 +182,7 @@ int Run(int argc, char** argv) {
   const std::optional<Options> o = ParseArguments(argc, argv, &exitCode);
   if (!o) return exitCode;
 
-  ProgressLine progress;
+  PercentProgressLine progress("importing");
   ImportReport report;
   std::string error;
   const ImportResult result = ImportEdict(

@@ -17,6 +17,7 @@
 #include "platform/cp932.h"
 #include "platform/dir_listing.h"
 #include "platform/profile_file.h"
+#include "tools/stop_signals.h"
 #include "tools/tool_output.h"
 #include "wordprobe_version.h"
 
@@ -50,15 +51,6 @@ volatile sig_atomic_t g_stopSignal = 0;
 
 void OnStopSignal(int signal) {
   g_stopSignal = signal;
-}
-
-// Ctrl-C, a closed terminal and a plain kill stop the build at its next step,
-// so that it removes its work folder; the program then ends by that signal.
-void CatchStopSignals() {
-  struct sigaction action {};
-  action.sa_handler = OnStopSignal;
-  sigemptyset(&action.sa_mask);
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
 }
 
 void EndByStopSignal() {
@@ -105,26 +97,6 @@ std::vector<IndexSource> RegisteredFiles(ProfileFile& profile) {
   return sources;
 }
 
-// Progress on a terminal only, on one line.
-class ProgressLine {
- public:
-  ProgressLine() : m_shown(isatty(STDERR_FILENO)) {}
-  void Show(uint64_t done, uint64_t total) {
-    if (!m_shown) return;
-    const int percent = total == 0 ? 100 : static_cast<int>(done * 100 / total);
-    std::fprintf(stderr, "\r\x1b[Kindexing %3d%% (%llu of %llu MB)", percent,
-                 static_cast<unsigned long long>(done >> 20),
-                 static_cast<unsigned long long>(total >> 20));
-    std::fflush(stderr);
-  }
-  void Clear() {
-    if (m_shown) std::fputs("\r\x1b[K", stderr);
-  }
-
- private:
-  bool m_shown;
-};
-
 std::optional<Options> ParseArguments(int argc, char** argv, int* exitCode) {
   Options o;
   bool filesOnly = false;
@@ -134,12 +106,9 @@ std::optional<Options> ParseArguments(int argc, char** argv, int* exitCode) {
       o.files.emplace_back(arg);
     } else if (arg == "--") {
       filesOnly = true;
-    } else if (arg == "--help") {
-      *exitCode = WriteInformation(kProgram, kUsage);
-      return std::nullopt;
-    } else if (arg == "--version") {
-      *exitCode =
-          WriteInformation(kProgram, std::string(kProgram) + " " + WORDPROBE_VERSION + "\n");
+    } else if (const std::optional<int> answered =
+                   AnswerInformation(arg, kProgram, kUsage, WORDPROBE_VERSION)) {
+      *exitCode = *answered;
       return std::nullopt;
     } else if ((arg == "--settings" || arg == "--out") && i + 1 < argc) {
       (arg == "--settings" ? o.settings : o.out) = argv[++i];
@@ -193,10 +162,12 @@ int Run(int argc, char** argv) {
     return kExitNothing;
   }
 
-  ProgressLine progress;
+  PercentProgressLine progress("indexing");
   IndexBuildReport report;
   std::string error;
-  CatchStopSignals();
+  // The build stops at its next step and removes its work folder; the program
+  // then ends by that signal.
+  CatchStopSignals(OnStopSignal);
   const bool built = BuildIndex(
       sources, outDir,
       [&](uint64_t done, uint64_t total) {

@@ -31,8 +31,10 @@
 #include "platform/dir_listing.h"
 #include "platform/encoding_sniff.h"
 #include "platform/profile_file.h"
+#include "platform/utf8_sequence.h"
 #include "tools/input_spool.h"
 #include "tools/keyword_highlight.h"
+#include "tools/stop_signals.h"
 #include "tools/terminal_text.h"
 #include "tools/tool_output.h"
 #include "wordprobe_version.h"
@@ -785,16 +787,7 @@ OutputStyle MakeOutputStyle(const Options& o, const SearchRequest& request, bool
 }
 
 void InstallSignalHandlers() {
-  struct sigaction action {};
-  action.sa_handler = OnStopSignal;
-  sigemptyset(&action.sa_mask);
-  for (int signo : {SIGINT, SIGTERM, SIGHUP}) {
-    // A signal ignored by whoever started us (nohup, a background job of a
-    // script) stays ignored.
-    struct sigaction before {};
-    if (sigaction(signo, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
-    sigaction(signo, &action, nullptr);
-  }
+  CatchStopSignals(OnStopSignal);
   // A reader that goes away shows as a failed write, which ends the search;
   // the program then ends by SIGPIPE as it would have at once.
   signal(SIGPIPE, SIG_IGN);

@@ -80,6 +80,28 @@ TEST_F(QuickOrderTest, GivesTheOrderOfOneInsertionAtTheFrontPerListedFile) {
   }
 }
 
+TEST_F(QuickOrderTest, LargeFoldersTakeEventsWhileListedAndArrangedInTheSameOrder) {
+  const size_t count = 3 * kNamesPerPump;
+  for (size_t i = 0; i < count; ++i) dir.Write("N" + std::to_string(100000 + i) + ".TXT", "");
+  profile.WriteString(kSlotMain, "Filename", "*.*");
+  int pumps = 0;
+  const ListingPump pump = [&pumps] { ++pumps; };
+
+  Files quiet;
+  ASSERT_TRUE(BuildFileList(profile, 0, "", quiet));
+  Files pumped;
+  ASSERT_TRUE(BuildFileList(profile, 0, "", pumped, pump));
+  EXPECT_EQ(pumped, quiet);
+  EXPECT_GE(pumps, 3);  // one per kNamesPerPump names read, at least
+
+  pumps = 0;
+  Files reversed(quiet.rbegin(), quiet.rend());
+  Files arranged = reversed;
+  MoveQuickFilesToFront(profile, "a", arranged, pump);
+  EXPECT_EQ(arranged, Arranged(reversed));
+  EXPECT_GE(pumps, 6);  // while listing and while arranging
+}
+
 TEST_F(QuickOrderTest, NoMainFolderLeavesTheListAlone) {
   profile.WriteString(kSlotMain, "Dir", "");
   EXPECT_EQ(Arranged({"/x/E.TXT", "/x/F.TXT"}), (Files{"/x/E.TXT", "/x/F.TXT"}));

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "engine/settings_names.h"
 #include "support/engine_fixture.h"
 
@@ -55,6 +57,62 @@ TEST(WordGroupsTest, SortedNamesKeepOrderAndFindWithoutCase) {
   EXPECT_TRUE(names.Empty());
 }
 
+// The lists as the dialogs built them before they were sorted at once: one name
+// at a time, each looked for with a plain walk of the list.
+SortedNames OneByOne(const Names& names, bool distinct) {
+  SortedNames sorted;
+  for (const std::string& name : names) {
+    const bool there = std::any_of(sorted.Names().begin(), sorted.Names().end(),
+                                   [&](const std::string& e) { return SameNameNoCase(e, name); });
+    if (!distinct || !there) sorted.Add(name);
+  }
+  return sorted;
+}
+
+// Names from a few letters of both cases and a double-byte character whose
+// trail byte is a letter (ア 83 41, ッ 83 61), so that equal runs are common.
+Names RandomNames(std::mt19937& rng, size_t count) {
+  const std::vector<std::string> pieces = {"a", "A", "b", "B", "\x83\x41", "\x83\x61", "z", "|"};
+  Names names;
+  for (size_t i = 0; i < count; ++i) {
+    std::string name;
+    for (size_t n = 1 + rng() % 3; n > 0; --n) name += pieces[rng() % pieces.size()];
+    names.push_back(name);
+  }
+  return names;
+}
+
+TEST(WordGroupsTest, SortingAtOnceGivesTheListOfAddingOneByOne) {
+  const Names tables[] = {
+      {},
+      {"b"},
+      {"b", "B", "a", "b", "A"},
+      {"Apple", "apple", "APPLE", "banana", "Banana"},
+      {"\x83\x41", "\x83\x61", "\x83\x41Z", "\x83\x41z", "a"},  // ア, ッ, アZ, アz
+      {"x", "x", "X", "x"},
+  };
+  std::mt19937 rng(13);
+  std::vector<Names> all(std::begin(tables), std::end(tables));
+  for (int i = 0; i < 20; ++i) all.push_back(RandomNames(rng, 200));
+  for (const Names& names : all) {
+    EXPECT_EQ(SortedNames(names).Names(), OneByOne(names, false).Names());
+    const SortedNames distinct = SortedNames::Distinct(names);
+    EXPECT_EQ(distinct.Names(), OneByOne(names, true).Names());
+    // Finding gives the first of the names equal without case, as a walk does.
+    for (const std::string& name : names) {
+      const auto walk = std::find_if(distinct.Names().begin(), distinct.Names().end(),
+                                     [&](const std::string& e) { return SameNameNoCase(e, name); });
+      ASSERT_EQ(distinct.Find(name), std::optional<size_t>(walk - distinct.Names().begin()));
+      const SortedNames every(names);
+      const auto first =
+          std::find_if(every.Names().begin(), every.Names().end(),
+                       [&](const std::string& e) { return SameNameNoCase(e, name); });
+      ASSERT_EQ(every.Find(name), std::optional<size_t>(first - every.Names().begin()));
+    }
+    EXPECT_FALSE(distinct.Contains("absent"));
+  }
+}
+
 TEST(WordGroupsTest, NameKeys) {
   EXPECT_EQ(GroupNameKey(0), "Name");
   EXPECT_EQ(GroupNameKey(1), "Name1");
@@ -72,6 +130,13 @@ TEST(WordGroupsTest, LoadReadsChunksUntilAnEmptyKeyAndShowsEachNameOnce) {
   EngineFixture missing;
   missing.Set(section::kWordGroupNames, "Name1", "x|");  // "Name" itself is missing
   EXPECT_TRUE(LoadGroupNames(missing.app).Empty());
+
+  // Keys are found whatever their case and order in the section; a value is
+  // read cut at 259 bytes, as a lookup reads it.
+  EngineFixture spelled;
+  spelled.Set(section::kWordGroupNames, "NAME1", "y|" + std::string(300, 'l') + "|");
+  spelled.Set(section::kWordGroupNames, "name", "x|");
+  EXPECT_EQ(LoadGroupNames(spelled.app).Names(), (Names{std::string(257, 'l'), "x", "y"}));
 }
 
 TEST(WordGroupsTest, NamesGoIntoChunksOfMoreThan200Bytes) {

@@ -229,6 +229,52 @@ TEST_F(ProfileFileTest, FirstOfRepeatedSectionsAndKeysIsReadAndWritten) {
   EXPECT_EQ(Contents(), "[S]\nk=new\nK=second\nother=1\n[s]\nk=third\nlate=1\n");
 }
 
+TEST_F(ProfileFileTest, ASectionReadAtOnceGivesWhatEachLookupGives) {
+  using KV = ProfileFile::KeyValue;
+  const std::string longValue = std::string(299, 'x') + "\x8e\xab";  // ... 辞: 301 bytes
+  Existing(
+      "[Other]\n"
+      "a=elsewhere\n"
+      "[WordGroupNames]\n"
+      "  Name = b|a| \r\n"
+      "; a comment\n"
+      "not a key line\n"
+      "NAME=repeated\n"
+      "Name1=" +
+      longValue +
+      "\n"
+      "\x83\x41=katakana a\n"  // ア
+      "\x83\x61=katakana ya\n"  // ャ: differs from ア only in a trail byte that looks like a letter
+      "zero=before" +
+      std::string("\0", 1) +
+      "after\n"
+      "empty=\n"
+      "[wordgroupnames]\n"
+      "late=1\n"
+      "[Third]\n"
+      "t=1\n");
+  ProfileFile ini(IniPath());
+  const std::vector<KV> expected = {
+      {"Name", "b|a|"},           {"Name1", longValue.substr(0, 259)},
+      {"\x83\x41", "katakana a"}, {"\x83\x61", "katakana ya"},
+      {"zero", "before"},         {"empty", ""},
+  };
+  for (const std::string_view name : {"WordGroupNames", "WORDGROUPNAMES", " wordGroupNames "}) {
+    EXPECT_EQ(ini.Section(name), expected) << name;
+  }
+  for (const KV& entry : ini.Section("WordGroupNames")) {
+    EXPECT_EQ(entry.value, ini.GetString("WordGroupNames", entry.key)) << entry.key;
+  }
+  EXPECT_TRUE(ini.Section("Missing").empty());
+  EXPECT_TRUE(ini.Section("\x83\x61").empty());
+
+  // The cache rule holds for it as for a lookup.
+  ProfileFile reader(IniPath());
+  EXPECT_EQ(reader.Section("Third"), (std::vector<KV>{{"t", "1"}}));
+  ASSERT_TRUE(ini.WriteString("Third", "u", "2"));
+  EXPECT_EQ(reader.Section("Third"), (std::vector<KV>{{"t", "1"}, {"u", "2"}}));
+}
+
 TEST_F(ProfileFileTest, ValueIsCutAtItsFirstLineBreakOrZeroByte) {
   ProfileFile ini(IniPath());
   ASSERT_TRUE(ini.WriteString("S", "a", "one\r\n[Evil]\r\nx=1"));

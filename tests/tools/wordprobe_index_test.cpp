@@ -1,6 +1,5 @@
 // Runs the built wordprobe-index binary on small fixtures.
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
 
 #include <chrono>
@@ -17,8 +16,7 @@
 #include "engine/settings_names.h"
 #include "platform/profile_file.h"
 #include "support/temp_dir.h"
-
-extern char** environ;
+#include "support/tool_run.h"
 
 namespace {
 
@@ -34,19 +32,13 @@ const std::string kIndexer = std::string(WORDPROBE_BINARY_DIR) + "/tools/wordpro
 // Starts one run, its output thrown away or its standard error written to
 // errPath; the process id, or -1 when it could not start.
 pid_t StartIndexer(std::vector<std::string> args, const std::string& errPath = "/dev/null") {
-  args.insert(args.begin(), kIndexer);
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0600);
-  pid_t pid;
-  const int spawned = posix_spawn(&pid, kIndexer.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  return spawned == 0 ? pid : -1;
+  const int out = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  const pid_t pid =
+      out >= 0 && err >= 0 ? StartTool(kIndexer, args, {}, {.out = out, .err = err}) : -1;
+  if (out >= 0) close(out);
+  if (err >= 0) close(err);
+  return pid;
 }
 
 // The exit status of one run; -1 when it could not run or ended by a signal.
@@ -199,6 +191,36 @@ TEST(WordprobeIndexTest, AStopSignalRemovesTheWorkFolderAndKeepsTheOldIndex) {
     EXPECT_EQ(TempDir::Read(dir.Path() + "index/$$TMP$$.a"), before);
     EXPECT_FALSE(Exists(dir.Path() + "index/$$TMP$$.w"));
   }
+}
+
+TEST(WordprobeIndexTest, StopSignalsIgnoredByTheCallerStayIgnored) {
+  // As under nohup or in a script's background job: the build goes on to the
+  // end through every stop signal that its caller ignores.
+  TempDir dir;
+  std::string text;
+  for (int i = 0; text.size() < (6u << 20); ++i) {
+    text += "word" + std::to_string(i) + " other" + std::to_string(i * 7) + " : x\r\n";
+  }
+  const std::string large = dir.Write("large.dic", text);
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  struct sigaction before[3] = {};
+  const int signals[3] = {SIGINT, SIGTERM, SIGHUP};
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(sigaction(signals[i], &ignore, &before[i]), 0);
+  const pid_t pid = StartIndexer({"--out", dir.Path() + "index", large});
+  for (int i = 0; i < 3; ++i) sigaction(signals[i], &before[i], nullptr);
+  ASSERT_GT(pid, 0);
+  // Once the work folder is there, the program has set up its signals.
+  for (int i = 0; i < 10000 && WorkFolders(dir.Path()).empty(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_FALSE(WorkFolders(dir.Path()).empty()) << "the build never began";
+  for (const int signal : signals) ASSERT_EQ(kill(pid, signal), 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_TRUE(Exists(dir.Path() + "index/$$TMP$$.w"));
+  EXPECT_TRUE(WorkFolders(dir.Path()).empty());
 }
 
 }  // namespace

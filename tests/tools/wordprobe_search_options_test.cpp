@@ -4,9 +4,7 @@
 // another encoding. Each case is run on the built binary against output
 // written out by hand.
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -23,107 +21,12 @@
 #include "engine/settings_names.h"
 #include "platform/profile_file.h"
 #include "support/temp_dir.h"
+#include "support/tool_run.h"
 
 namespace {
 
 const std::string kTools = std::string(WORDPROBE_BINARY_DIR) + "/tools/";
 const std::string kSearch = kTools + "wordprobe-search";
-
-struct Outcome {
-  int status = -1;  // exit status, or 128 + signal
-  std::string out;
-  std::string err;
-};
-
-// The child's standard streams: a descriptor to give it, or -1 for the
-// default (standard input from /dev/null, the others through pipes).
-struct Streams {
-  int in = -1;
-  int out = -1;
-  int err = -1;
-};
-
-pid_t Start(const std::string& binary, const std::vector<std::string>& args,
-            const std::vector<std::string>& env, const Streams& fds) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  if (fds.in >= 0) {
-    posix_spawn_file_actions_adddup2(&actions, fds.in, 0);
-  } else {
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  }
-  posix_spawn_file_actions_adddup2(&actions, fds.out, 1);
-  posix_spawn_file_actions_adddup2(&actions, fds.err, 2);
-  std::vector<std::string> strings = {binary};
-  strings.insert(strings.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& s : strings) argv.push_back(s.data());
-  argv.push_back(nullptr);
-  std::vector<std::string> envStrings = env;
-  std::vector<char*> envp;
-  for (std::string& e : envStrings) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  pid_t pid = -1;
-  const int spawned =
-      posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  return spawned == 0 ? pid : -1;
-}
-
-int Wait(pid_t pid) {
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
-// Reads the pipes until the child closes them; a pipe of -1 is not read.
-void Drain(int outFd, int errFd, std::string& out, std::string& err) {
-  pollfd fds[2] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
-  std::string* sinks[2] = {&out, &err};
-  int open = (outFd >= 0) + (errFd >= 0);
-  while (open > 0) {
-    if (poll(fds, 2, -1) < 0) {
-      if (errno == EINTR) continue;
-      break;
-    }
-    for (int i = 0; i < 2; ++i) {
-      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
-      char buffer[65536];
-      const ssize_t got = read(fds[i].fd, buffer, sizeof buffer);
-      if (got > 0) {
-        sinks[i]->append(buffer, static_cast<size_t>(got));
-      } else if (got == 0 || errno != EINTR) {
-        close(fds[i].fd);
-        fds[i].fd = -1;
-        --open;
-      }
-    }
-  }
-}
-
-// Runs a tool to its end; the streams given are the child's, the others are
-// caught in the result.
-Outcome RunProgram(const std::string& binary, const std::vector<std::string>& args,
-                   const std::vector<std::string>& env, Streams fds = {}) {
-  Outcome run;
-  int outPipe[2] = {-1, -1};
-  int errPipe[2] = {-1, -1};
-  if (fds.out < 0 && pipe2(outPipe, O_CLOEXEC) == 0) fds.out = outPipe[1];
-  if (fds.err < 0 && pipe2(errPipe, O_CLOEXEC) == 0) fds.err = errPipe[1];
-  const pid_t pid = Start(binary, args, env, fds);
-  if (outPipe[1] >= 0) close(outPipe[1]);
-  if (errPipe[1] >= 0) close(errPipe[1]);
-  if (pid < 0) {
-    if (outPipe[0] >= 0) close(outPipe[0]);
-    if (errPipe[0] >= 0) close(errPipe[0]);
-    run.err = "spawn failed";
-    return run;
-  }
-  Drain(outPipe[0], errPipe[0], run.out, run.err);
-  run.status = Wait(pid);
-  return run;
-}
 
 // A terminal for the child: the master side to read, the slave side to give.
 // The line discipline is raw, so that what arrives is what was written.
@@ -201,13 +104,13 @@ class SearchOptionsTest : public ::testing::Test {
   }
   // A run with the test's settings file; the fixture is searched when no
   // file is named.
-  Outcome Search(std::vector<std::string> args, Streams fds = {},
-                 const std::vector<std::string>& env = {}) const {
+  ToolResult Search(std::vector<std::string> args, ToolStreams fds = {},
+                    const std::vector<std::string>& env = {}) const {
     const bool namesFiles = std::find(args.begin(), args.end(), "--") != args.end() ||
                             std::find(args.begin(), args.end(), "--dict") != args.end();
     if (!namesFiles) args.insert(args.begin(), {"--dict", dict});
     args.insert(args.begin(), {"--settings", settingsPath});
-    return RunProgram(kSearch, args, Env(env), fds);
+    return RunTool(kSearch, args, Env(env), fds);
   }
   bool TempFolderEmpty() const { return std::filesystem::is_empty(dir.Path() + "tmp"); }
 
@@ -268,7 +171,7 @@ TEST_F(SearchOptionsTest, OutputFormsAgainstHandWrittenOutput) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(Label(c.args));
-    const Outcome run = Search(c.args);
+    const ToolResult run = Search(c.args);
     EXPECT_EQ(run.out, c.out);
     EXPECT_EQ(run.status, c.status);
     EXPECT_EQ(run.err, "");
@@ -334,7 +237,7 @@ TEST_F(SearchOptionsTest, HighlightMarksTheOccurrencesTheSearchAccepted) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(Label(c.args));
-    const Outcome run = Search(c.args);
+    const ToolResult run = Search(c.args);
     EXPECT_EQ(run.out, c.out);
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
@@ -361,7 +264,7 @@ TEST_F(SearchOptionsTest, StandardInputAndPipesAreSearchedAsFiles) {
     const std::string bytes = FixtureBytes();  // far less than a pipe holds
     ASSERT_EQ(write(input[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
     close(input[1]);
-    const Outcome run = Search(c.args, {.in = input[0]});
+    const ToolResult run = Search(c.args, {.in = input[0]});
     close(input[0]);
     EXPECT_EQ(run.out, c.out);
     EXPECT_EQ(run.status, 0);
@@ -378,8 +281,8 @@ TEST_F(SearchOptionsTest, StandardInputAndPipesAreSearchedAsFiles) {
               ? 0
               : 1);
   }
-  const Outcome fromFifo = Search({"-n", "bird", "--", fifo});
-  EXPECT_EQ(Wait(writer), 0);
+  const ToolResult fromFifo = Search({"-n", "bird", "--", fifo});
+  EXPECT_EQ(WaitTool(writer), 0);
   EXPECT_EQ(fromFifo.out, fifo + "(      6) bird\n");
   EXPECT_EQ(fromFifo.status, 0);
   // Nothing is left behind in the temporary folder.
@@ -427,7 +330,7 @@ TEST_F(SearchOptionsTest, ClearErrorsAndNothingOnStandardOutput) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(Label(c.args));
-    const Outcome run = Search(c.args, {}, c.env);
+    const ToolResult run = Search(c.args, {}, c.env);
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, c.err);
@@ -447,7 +350,7 @@ TEST_F(SearchOptionsTest, AFailedSearchWritesNoCountAndNoHeldBackEntries) {
     SCOPED_TRACE(Label(args));
     std::vector<std::string> all = {"--settings", settingsPath};
     all.insert(all.end(), args.begin(), args.end());
-    const Outcome run = RunProgram(kSearch, all, Env());
+    const ToolResult run = RunTool(kSearch, all, Env());
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err,
@@ -458,7 +361,7 @@ TEST_F(SearchOptionsTest, AFailedSearchWritesNoCountAndNoHeldBackEntries) {
 
 TEST_F(SearchOptionsTest, AnIndexOfAnotherVersionIsNamedInEnglish) {
   dir.Write("index/$$TMP$$.c", "\xff");  // a version byte this program does not read
-  const Outcome run = RunProgram(kSearch,
+  const ToolResult run = RunTool(kSearch,
                                  {"--settings", settingsPath, "--index", "--index-dir",
                                   dir.Path() + "index", "--head-only", "-w", "-c", "cat"},
                                  Env());
@@ -475,11 +378,11 @@ TEST_F(SearchOptionsTest, HelpAndVersionFailWhenTheyCannotBeWritten) {
       SCOPED_TRACE(tool + " " + option);
       const int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
       ASSERT_GE(full, 0);
-      const Outcome failed = RunProgram(kTools + tool, {option}, Env(), {.out = full});
+      const ToolResult failed = RunTool(kTools + tool, {option}, Env(), {.out = full});
       close(full);
       EXPECT_EQ(failed.status, 2);
       EXPECT_EQ(failed.err, tool + ": cannot write to standard output: No space left on device\n");
-      const Outcome written = RunProgram(kTools + tool, {option}, Env());
+      const ToolResult written = RunTool(kTools + tool, {option}, Env());
       EXPECT_EQ(written.status, 0);
       EXPECT_FALSE(written.out.empty());
     }
@@ -498,7 +401,7 @@ TEST_F(SearchOptionsTest, AStopSignalEndsTheProgramByThatSignal) {
     ASSERT_EQ(pipe2(output, O_CLOEXEC), 0);
     const int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
     std::vector<std::string> args = {"--settings", settingsPath, "cat", "--", "-"};
-    const pid_t pid = Start(kSearch, args, Env(), {input[0], output[1], devNull});
+    const pid_t pid = StartTool(kSearch, args, Env(), {input[0], output[1], devNull});
     ASSERT_GT(pid, 0);
     close(input[0]);
     close(output[1]);
@@ -511,8 +414,8 @@ TEST_F(SearchOptionsTest, AStopSignalEndsTheProgramByThatSignal) {
     close(input[1]);
     std::string out;
     std::string none;
-    Drain(output[0], -1, out, none);
-    EXPECT_EQ(Wait(pid), 128 + signo);  // 130 for Ctrl-C
+    DrainPipes(output[0], -1, out, none);
+    EXPECT_EQ(WaitTool(pid), 128 + signo);  // 130 for Ctrl-C
     EXPECT_EQ(out, "");
   }
   EXPECT_TRUE(TempFolderEmpty());
@@ -530,8 +433,8 @@ TEST_F(SearchOptionsTest, ASignalIgnoredByTheCallerStaysIgnored) {
   int output[2];
   ASSERT_EQ(pipe2(output, O_CLOEXEC), 0);
   const int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
-  const pid_t pid = Start(kSearch, {"--settings", settingsPath, "-c", "cat", "--", "-"}, Env(),
-                          {input[0], output[1], devNull});
+  const pid_t pid = StartTool(kSearch, {"--settings", settingsPath, "-c", "cat", "--", "-"}, Env(),
+                              {input[0], output[1], devNull});
   sigaction(SIGHUP, &before, nullptr);
   ASSERT_GT(pid, 0);
   close(input[0]);
@@ -543,8 +446,8 @@ TEST_F(SearchOptionsTest, ASignalIgnoredByTheCallerStaysIgnored) {
   close(input[1]);
   std::string out;
   std::string none;
-  Drain(output[0], -1, out, none);
-  EXPECT_EQ(Wait(pid), 0);
+  DrainPipes(output[0], -1, out, none);
+  EXPECT_EQ(WaitTool(pid), 0);
   EXPECT_EQ(out, "1\n");
 }
 
@@ -604,10 +507,10 @@ TEST_F(SearchOptionsTest, ATerminalGetsVisibleControlsAndPipesEveryByte) {
     SCOPED_TRACE(Label(c.args) + (c.env.empty() ? "" : c.env[0]));
     Terminal terminal;
     ASSERT_GE(terminal.slave, 0);
-    const Outcome onTerminal = Search(c.args, {.out = terminal.slave}, c.env);
+    const ToolResult onTerminal = Search(c.args, {.out = terminal.slave}, c.env);
     EXPECT_EQ(onTerminal.status, 0) << onTerminal.err;
     EXPECT_EQ(terminal.Screen(), c.screen);
-    const Outcome piped = Search(c.args, {}, c.env);
+    const ToolResult piped = Search(c.args, {}, c.env);
     EXPECT_EQ(piped.out, c.piped);
   }
 }
@@ -616,7 +519,7 @@ TEST_F(SearchOptionsTest, TheProgressLineShowsFileNamesVisibly) {
   const std::string evil = dir.Write("EVIL\x1b]0;title\x07.DIC", "evil\r\n");
   Terminal terminal;
   ASSERT_GE(terminal.slave, 0);
-  const Outcome run = Search({"evil", "--", evil}, {.err = terminal.slave});
+  const ToolResult run = Search({"evil", "--", evil}, {.err = terminal.slave});
   const std::string screen = terminal.Screen();
   EXPECT_EQ(run.out, "evil\n");
   EXPECT_NE(screen.find("EVIL^[]0;title^G.DIC"), std::string::npos) << screen;
@@ -654,7 +557,7 @@ TEST_F(SearchOptionsTest, AFileInAnotherEncodingIsNamedOnceAndStillSearched) {
   for (const Case& c : cases) {
     SCOPED_TRACE(Label(c.args));
     const int input = open(utf8.c_str(), O_RDONLY | O_CLOEXEC);
-    const Outcome run = Search(c.args, {.in = input});
+    const ToolResult run = Search(c.args, {.in = input});
     close(input);
     EXPECT_EQ(run.out, c.out);
     EXPECT_EQ(run.err, c.err);
@@ -666,7 +569,7 @@ TEST_F(SearchOptionsTest, AFileInAnotherEncodingIsNamedOnceAndStillSearched) {
     profile.WriteString(kSlotMain, "Dir", dir.Path());
     profile.WriteString(kSlotMain, "Filename", "U8.DIC");
   }
-  const Outcome registered = RunProgram(kSearch, {"--settings", settingsPath, "dictionary"}, Env());
+  const ToolResult registered = RunTool(kSearch, {"--settings", settingsPath, "dictionary"}, Env());
   EXPECT_EQ(registered.out, "霎樊嶌 : dictionary\n");  // 辞書 in UTF-8, read as Shift-JIS
   EXPECT_EQ(registered.err, warnUtf8);
 }

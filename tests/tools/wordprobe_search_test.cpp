@@ -1,9 +1,7 @@
 // Runs the built wordprobe-search binary on small fixtures and on the bundled
 // sample dictionary, the way a script would: no shell, output through pipes.
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -19,130 +17,46 @@
 #include "engine/settings_names.h"
 #include "platform/profile_file.h"
 #include "support/temp_dir.h"
-
-extern char** environ;
+#include "support/tool_run.h"
 
 namespace {
 
 const std::string kBinary = std::string(WORDPROBE_BINARY_DIR) + "/tools/wordprobe-search";
 const std::string kSample = std::string(WORDPROBE_SOURCE_DIR) + "/data/sample/";
 
-struct ToolRun {
-  int status = -1;  // exit status, or 128 + signal
-  std::string out;
-  std::string err;
-};
-
-// Reads both pipes until the child closes them, so that neither can fill up.
-void Drain(int outFd, int errFd, std::string& out, std::string& err) {
-  pollfd fds[2] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
-  std::string* sinks[2] = {&out, &err};
-  int open = 2;
-  while (open > 0) {
-    if (poll(fds, 2, -1) < 0) {
-      if (errno == EINTR) continue;
-      break;
-    }
-    for (int i = 0; i < 2; ++i) {
-      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
-      char buffer[65536];
-      const ssize_t got = read(fds[i].fd, buffer, sizeof buffer);
-      if (got > 0) {
-        sinks[i]->append(buffer, static_cast<size_t>(got));
-      } else if (got == 0 || errno != EINTR) {
-        close(fds[i].fd);
-        fds[i].fd = -1;
-        --open;
-      }
-    }
-  }
-}
-
 // Runs the binary with these arguments and environment. stderrFd, when given,
 // becomes the child's standard error instead of a pipe.
-ToolRun Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env,
-              int stderrFd = -1) {
-  ToolRun run;
-  int outPipe[2];
-  int errPipe[2];
-  if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0) return run;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
-  posix_spawn_file_actions_adddup2(&actions, stderrFd >= 0 ? stderrFd : errPipe[1], 2);
-
-  std::vector<std::string> argStrings = {kBinary};
-  argStrings.insert(argStrings.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& a : argStrings) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  std::vector<std::string> envStrings = env;
-  std::vector<char*> envp;
-  for (std::string& e : envStrings) envp.push_back(e.data());
-  envp.push_back(nullptr);
-
-  pid_t pid = -1;
-  const int spawned =
-      posix_spawn(&pid, kBinary.c_str(), &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  close(outPipe[1]);
-  close(errPipe[1]);
-  if (spawned != 0) {
-    close(outPipe[0]);
-    close(errPipe[0]);
-    run.err = "spawn failed";
-    return run;
-  }
-  Drain(outPipe[0], errPipe[0], run.out, run.err);
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  return run;
+ToolResult Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env,
+                 int stderrFd = -1) {
+  return RunTool(kBinary, args, env, {.err = stderrFd});
 }
 
 // Runs the binary with its standard output going to a reader that takes the
 // first line and goes away (as `| head -1` does), or to outFd when given.
 // Returns the status and standard error; firstLine gets what the reader took.
-ToolRun SpawnIntoShortReader(const std::vector<std::string>& args,
-                             const std::vector<std::string>& env, std::string& firstLine,
-                             int outFd = -1) {
-  ToolRun run;
+ToolResult SpawnIntoShortReader(const std::vector<std::string>& args,
+                                const std::vector<std::string>& env, std::string& firstLine,
+                                int outFd = -1) {
+  ToolResult run;
   int outPipe[2];
   int errPipe[2];
   if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0) return run;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, outFd >= 0 ? outFd : outPipe[1], 1);
-  posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
-  std::vector<std::string> argStrings = {kBinary};
-  argStrings.insert(argStrings.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& a : argStrings) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  std::vector<std::string> envStrings = env;
-  std::vector<char*> envp;
-  for (std::string& e : envStrings) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  pid_t pid = -1;
-  const int spawned =
-      posix_spawn(&pid, kBinary.c_str(), &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
+  const pid_t pid =
+      StartTool(kBinary, args, env, {.out = outFd >= 0 ? outFd : outPipe[1], .err = errPipe[1]});
   close(outPipe[1]);
   close(errPipe[1]);
-  if (spawned == 0) {
+  if (pid >= 0) {
     char c;
     while (read(outPipe[0], &c, 1) == 1 && c != '\n') firstLine += c;
   }
   close(outPipe[0]);
   std::string ignored;
-  if (spawned == 0) Drain(errPipe[0], open("/dev/null", O_RDONLY | O_CLOEXEC), run.err, ignored);
-  int status = 0;
-  while (spawned == 0 && waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  if (pid >= 0) {
+    DrainPipes(errPipe[0], -1, run.err, ignored);
+    run.status = WaitTool(pid);
+  } else {
+    close(errPipe[0]);
   }
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return run;
 }
 
@@ -198,9 +112,9 @@ class WordprobeSearchTest : public ::testing::Test {
     return {"HOME=" + dir.Path(), "XDG_CONFIG_HOME=" + dir.Path() + "config",
             "TMPDIR=" + dir.Path() + "tmp", "PATH=/usr/bin:/bin"};
   }
-  ToolRun Run(std::vector<std::string> args) const { return Spawn(args, Env()); }
+  ToolResult Run(std::vector<std::string> args) const { return Spawn(args, Env()); }
   // A run on the fixture with the test's settings file.
-  ToolRun RunOnFixture(std::vector<std::string> args) const {
+  ToolResult RunOnFixture(std::vector<std::string> args) const {
     args.insert(args.begin(), {"--settings", settingsPath, "--dict", dict});
     return Run(args);
   }
@@ -254,7 +168,7 @@ TEST_F(WordprobeSearchTest, OptionsSelectTheEntries) {
     std::string label;
     for (const std::string& a : c.args) label += a + " ";
     SCOPED_TRACE(label);
-    const ToolRun run = RunOnFixture(c.args);
+    const ToolResult run = RunOnFixture(c.args);
     EXPECT_EQ(run.out, Lines(c.lines));
     EXPECT_EQ(run.status, c.lines.empty() ? 1 : 0);
     EXPECT_EQ(run.err, "");
@@ -262,27 +176,27 @@ TEST_F(WordprobeSearchTest, OptionsSelectTheEntries) {
 }
 
 TEST_F(WordprobeSearchTest, TagRawAndCountForms) {
-  const ToolRun tagged = RunOnFixture({"--tag", "bird"});
+  const ToolResult tagged = RunOnFixture({"--tag", "bird"});
   EXPECT_EQ(tagged.status, 0);
   EXPECT_EQ(tagged.out, dict + "(      9) bird\n");
 
   // --raw: the entries exactly as held, code page 932 with CR LF.
-  const ToolRun raw = RunOnFixture({"--raw", "-w", "\xe7\x8c\xab"});  // 猫
+  const ToolResult raw = RunOnFixture({"--raw", "-w", "\xe7\x8c\xab"});  // 猫
   EXPECT_EQ(raw.status, 0);
   EXPECT_EQ(raw.out,
             kLines[0].bytes + "\r\n" + kLines[5].bytes + "\r\n" + kLines[7].bytes + "\r\n");
 
-  const ToolRun count = RunOnFixture({"--count", "cat"});
+  const ToolResult count = RunOnFixture({"--count", "cat"});
   EXPECT_EQ(count.status, 0);
   EXPECT_EQ(count.out, "7\n");
-  const ToolRun none = RunOnFixture({"--count", "zebra"});
+  const ToolResult none = RunOnFixture({"--count", "zebra"});
   EXPECT_EQ(none.status, 1);
   EXPECT_EQ(none.out, "0\n");
 }
 
 TEST_F(WordprobeSearchTest, SeveralDictsAreSearchedInTheirOrder) {
   const std::string second = dir.Write("SECOND.DIC", "bird song\r\n");
-  const ToolRun run =
+  const ToolResult run =
       Run({"--settings", settingsPath, "--tag", "--dict", second, "--dict", dict, "bird"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, second + "(      1) bird song\n" + dict + "(      9) bird\n");
@@ -323,7 +237,7 @@ TEST_F(WordprobeSearchTest, RefusesWhatItCannotSearch) {
     if (c.args.empty() || c.args[0] != "--settings") {
       args.insert(args.begin(), {"--settings", settingsPath});
     }
-    const ToolRun run = Run(args);
+    const ToolResult run = Run(args);
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, "");
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
@@ -334,13 +248,13 @@ TEST_F(WordprobeSearchTest, RefusesWhatItCannotSearch) {
 TEST_F(WordprobeSearchTest, AKeywordIsSearchedAsTyped) {
   // Nothing is stored, so nothing cuts the keyword: blanks at its ends stay and
   // a keyword may be longer than a settings value.
-  const ToolRun blank = RunOnFixture({"cat "});
+  const ToolResult blank = RunOnFixture({"cat "});
   EXPECT_EQ(blank.status, 0);
   EXPECT_EQ(blank.out, Lines({1, 5, 8}));
   EXPECT_EQ(blank.err, "");
   const std::string longLine(300, 'a');
   const std::string longDict = dir.Write("LONG.DIC", "a\r\n" + longLine + "\r\n");
-  const ToolRun longKeyword =
+  const ToolResult longKeyword =
       Run({"--settings", settingsPath, "--dict", longDict, std::string(260, 'a')});
   EXPECT_EQ(longKeyword.status, 0);
   EXPECT_EQ(longKeyword.out, longLine + "\n");
@@ -355,7 +269,7 @@ TEST_F(WordprobeSearchTest, EntriesStreamOutAndAReaderThatGoesAwayEndsTheSearchB
   const std::string path = dir.Write("BIG.DIC", big);
   const std::vector<std::string> args = {"--settings", settingsPath, "--dict", path, "cat"};
   std::string first;
-  const ToolRun gone = SpawnIntoShortReader(args, Env(), first);
+  const ToolResult gone = SpawnIntoShortReader(args, Env(), first);
   EXPECT_EQ(first, "cat number 0");
   EXPECT_EQ(gone.status, 128 + SIGPIPE);  // 141, as for any program writing into a closed pipe
   EXPECT_EQ(gone.err, "");
@@ -364,7 +278,7 @@ TEST_F(WordprobeSearchTest, EntriesStreamOutAndAReaderThatGoesAwayEndsTheSearchB
   const int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
   ASSERT_GE(full, 0);
   std::string none;
-  const ToolRun failed = SpawnIntoShortReader(args, Env(), none, full);
+  const ToolResult failed = SpawnIntoShortReader(args, Env(), none, full);
   close(full);
   EXPECT_EQ(failed.status, 2);
   EXPECT_NE(failed.err.find("cannot write the results"), std::string::npos) << failed.err;
@@ -372,7 +286,7 @@ TEST_F(WordprobeSearchTest, EntriesStreamOutAndAReaderThatGoesAwayEndsTheSearchB
 
 TEST_F(WordprobeSearchTest, EngineMessagesGoToStandardError) {
   // An unknown word group leaves keyword 1 without words.
-  const ToolRun run = RunOnFixture({"--group1", "nosuchgroup"});
+  const ToolResult run = RunOnFixture({"--group1", "nosuchgroup"});
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err,
@@ -385,7 +299,8 @@ TEST_F(WordprobeSearchTest, NeverWritesTheSettingsFile) {
       "; the user's own settings\r\n[Keyword]\r\nKeyword1=dog\r\nKeyword2=bird\r\n"
       "OrSearch=1\r\nAndSearch=0\r\n[Options]\r\nTagForm=1\r\n[History]\r\nKeyword1A=dog\r\n";
   dir.Write("NARUDIC.INI", before);
-  const ToolRun run = RunOnFixture({"--and", "-w", "--sort", "--unique", "--no-examples", "cat"});
+  const ToolResult run =
+      RunOnFixture({"--and", "-w", "--sort", "--unique", "--no-examples", "cat"});
   EXPECT_EQ(run.status, 0);
   // The file's tag form applies; the options only override what they name.
   EXPECT_EQ(run.out, dict + "(      1) " + kLines[0].utf8 + "\n" + dict + "(      7) dog : cat\n");
@@ -394,7 +309,7 @@ TEST_F(WordprobeSearchTest, NeverWritesTheSettingsFile) {
 
   // The user's default settings file, found through XDG_CONFIG_HOME.
   const std::string userFile = dir.Write("config/WordProbe/NARUDIC.INI", before);
-  const ToolRun viaDefault = Run({"--dict", dict, "bird"});
+  const ToolResult viaDefault = Run({"--dict", dict, "bird"});
   EXPECT_EQ(viaDefault.status, 0);
   EXPECT_EQ(viaDefault.out, dict + "(      9) bird\n");
   EXPECT_EQ(TempDir::Read(userFile), before);
@@ -408,20 +323,20 @@ TEST_F(WordprobeSearchTest, DictSearchesTheFilesNotTheIndex) {
     profile.WriteInt(section::kOptions, "Index", 1);
     profile.WriteString(section::kIndex, "Dir", dir.Path() + "noindex/");
   }
-  const ToolRun run = RunOnFixture({"--head-only", "-w", "bird"});
+  const ToolResult run = RunOnFixture({"--head-only", "-w", "bird"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, "bird\n");
 }
 
 TEST_F(WordprobeSearchTest, MissingUserSettingsMeanDefaultsButANamedFileMustExist) {
   // No NARUDIC.INI of the user's yet: every setting at its default.
-  const ToolRun run = Run({"--dict", dict, "bird"});
+  const ToolResult run = Run({"--dict", dict, "bird"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, "bird\n");
   EXPECT_FALSE(std::filesystem::exists(dir.Path() + "config/WordProbe/NARUDIC.INI"));
 
   // A file named with --settings that is not there is a mistake, not the defaults.
-  const ToolRun named = Run({"--settings", dir.Path() + "absent.ini", "--dict", dict, "bird"});
+  const ToolResult named = Run({"--settings", dir.Path() + "absent.ini", "--dict", dict, "bird"});
   EXPECT_EQ(named.status, 2);
   EXPECT_EQ(named.out, "");
   EXPECT_NE(named.err.find("absent.ini"), std::string::npos) << named.err;
@@ -443,7 +358,7 @@ class SampleDictionaryTest : public WordprobeSearchTest {
     profile.WriteString(section::kQuick, "A", "NARUA-M.DIC");
     profile.WriteString(section::kQuick, "R", "NARUN-Z.DIC");
   }
-  ToolRun Search(std::vector<std::string> args) const {
+  ToolResult Search(std::vector<std::string> args) const {
     args.insert(args.begin(), {"--settings", settingsPath});
     return Run(args);
   }
@@ -458,25 +373,25 @@ TEST_F(SampleDictionaryTest, SearchesTheRegisteredSlots) {
       "●りんごの木 : apple tree\n"
       "■アップル : apple\n"
       "* The apple is red.　そのりんごは赤い。\n";
-  const ToolRun run = Search({"-w", "apple"});
+  const ToolResult run = Search({"-w", "apple"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, apple + "■apple : りんご, リンゴ\n");  // the supplement repeats it
   EXPECT_EQ(Search({"--unique", "-w", "apple"}).out, apple);
 
   // No-examples applies to the dictionaries, not to the bilingual corpus.
-  const ToolRun mat = Search({"--no-examples", "-w", "mat"});
+  const ToolResult mat = Search({"--no-examples", "-w", "mat"});
   EXPECT_EQ(mat.out, "■mat : マット, 敷物\n* The cat sat on the mat.　猫はマットの上に座った。\n");
 
   // Eight in the main dictionary, one in the supplement, two in the corpus.
-  const ToolRun dictionary = Search({"--count", "--whole-word", "辞書"});
+  const ToolResult dictionary = Search({"--count", "--whole-word", "辞書"});
   EXPECT_EQ(dictionary.out, "11\n");
 }
 
 TEST_F(SampleDictionaryTest, QuickModesUseTheLetterTable) {
   // Normal order: NARUA-M, NARUJA, NARUN-Z; quick mode puts the file for R first.
-  const ToolRun normal = Search({"--tag", "-w", "red"});
-  const ToolRun quick = Search({"--tag", "--mode", "quick", "-w", "red"});
-  const ToolRun super = Search({"--tag", "--mode", "super", "-w", "red"});
+  const ToolResult normal = Search({"--tag", "-w", "red"});
+  const ToolResult quick = Search({"--tag", "--mode", "quick", "-w", "red"});
+  const ToolResult super = Search({"--tag", "--mode", "super", "-w", "red"});
   ASSERT_EQ(normal.status, 0);
   EXPECT_EQ(normal.out.substr(0, normal.out.find('\n')),
             kSample + "main/NARUJA.DIC(      2) ■赤 : red");
@@ -498,7 +413,7 @@ TEST_F(WordprobeSearchTest, ShowsProgressOnATerminal) {
   ASSERT_EQ(unlockpt(master), 0);
   const int slave = open(ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
   ASSERT_GE(slave, 0);
-  const ToolRun run = Spawn({"--settings", settingsPath, "--dict", dict, "bird"}, Env(), slave);
+  const ToolResult run = Spawn({"--settings", settingsPath, "--dict", dict, "bird"}, Env(), slave);
   close(slave);
   std::string screen;
   char buffer[4096];
@@ -512,10 +427,10 @@ TEST_F(WordprobeSearchTest, ShowsProgressOnATerminal) {
 }
 
 TEST_F(WordprobeSearchTest, HelpAndVersion) {
-  const ToolRun help = Run({"--help"});
+  const ToolResult help = Run({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_TRUE(help.out.starts_with("Usage: wordprobe-search [OPTIONS] KEYWORD1 [KEYWORD2]\n"));
-  const ToolRun version = Run({"--version"});
+  const ToolResult version = Run({"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_TRUE(version.out.starts_with("wordprobe-search ")) << version.out;
 }
