@@ -202,7 +202,7 @@ TEST_F(WordprobeSearchTest, SeveralDictsAreSearchedInTheirOrder) {
   EXPECT_EQ(run.out, second + "(      1) bird song\n" + dict + "(      9) bird\n");
   // Any number of scan threads gives the same entries in the same order.
   for (const char* threads : {"1", "3", "0"}) {
-    const ToolRun threaded = Run({"--settings", settingsPath, "--tag", "--threads", threads,
+    const ToolResult threaded = Run({"--settings", settingsPath, "--tag", "--threads", threads,
                                   "--dict", second, "--dict", dict, "bird"});
     EXPECT_EQ(threaded.status, 0) << threads;
     EXPECT_EQ(threaded.out, run.out) << threads;
