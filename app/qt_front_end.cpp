@@ -47,6 +47,27 @@ void FitMessageBox(QMessageBox& box, const QString& text) {
   }
 }
 
+void AddOnce(std::vector<CDocument*>& documents, CDocument& doc) {
+  if (std::find(documents.begin(), documents.end(), &doc) == documents.end()) {
+    documents.push_back(&doc);
+  }
+}
+
+void Remove(std::vector<CDocument*>& documents, CDocument& doc) {
+  documents.erase(std::remove(documents.begin(), documents.end(), &doc), documents.end());
+}
+
+// Takes the documents one by one, so that one that goes away meanwhile (an
+// update may run a view's code) is not visited.
+template <typename Visit>
+void VisitEach(std::vector<CDocument*>& documents, Visit visit) {
+  while (!documents.empty()) {
+    CDocument* doc = documents.front();
+    documents.erase(documents.begin());
+    visit(*doc);
+  }
+}
+
 }  // namespace
 
 QtFrontEnd::QtFrontEnd() {
@@ -113,27 +134,30 @@ void QtFrontEnd::PumpOneMessage() {
 }
 
 void QtFrontEnd::RequestViewUpdate(CDocument& doc) {
-  if (std::find(m_staleDocuments.begin(), m_staleDocuments.end(), &doc) == m_staleDocuments.end()) {
-    m_staleDocuments.push_back(&doc);
-  }
+  AddOnce(m_staleDocuments, doc);
+  PostUpdate();
+}
+
+void QtFrontEnd::RequestTitleUpdate(CDocument& doc) {
+  AddOnce(m_staleTitles, doc);
+  PostUpdate();
+}
+
+void QtFrontEnd::ForgetDocument(CDocument& doc) {
+  Remove(m_staleDocuments, doc);
+  Remove(m_staleTitles, doc);
+}
+
+void QtFrontEnd::PostUpdate() {
   if (m_updatePosted) return;
   m_updatePosted = true;
   QMetaObject::invokeMethod(this, &QtFrontEnd::UpdateStaleViews, Qt::QueuedConnection);
 }
 
-void QtFrontEnd::ForgetDocument(CDocument& doc) {
-  m_staleDocuments.erase(std::remove(m_staleDocuments.begin(), m_staleDocuments.end(), &doc),
-                         m_staleDocuments.end());
-}
-
 void QtFrontEnd::UpdateStaleViews() {
   m_updatePosted = false;
-  // Taken one by one, so that a document that goes away meanwhile is not visited.
-  while (!m_staleDocuments.empty()) {
-    CDocument* doc = m_staleDocuments.front();
-    m_staleDocuments.erase(m_staleDocuments.begin());
-    doc->UpdateAllViews();
-  }
+  VisitEach(m_staleDocuments, [](CDocument& doc) { doc.UpdateAllViews(); });
+  VisitEach(m_staleTitles, [](CDocument& doc) { doc.NotifyTitleChanged(); });
 }
 
 void QtFrontEnd::ShowStatusText(std::string_view text) {

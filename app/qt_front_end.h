@@ -1,6 +1,7 @@
 // The engine's front end in the desktop program: beeps, message boxes, the
-// message pump that keeps the windows alive while a search scans, view updates
-// gathered into one per turn of the event loop, and status-bar notices.
+// message pump that keeps the windows alive while a search scans, view and
+// title updates gathered into one per turn of the event loop, and status-bar
+// notices.
 #pragma once
 
 #include <QElapsedTimer>
@@ -28,6 +29,9 @@ class QtFrontEnd : public QObject, public FrontEnd {
   // update of every stale document, made when the event loop (or the pump)
   // next takes its events. Everything found until then appears at once.
   void RequestViewUpdate(CDocument& doc) override;
+  // The same for the title: the views then show the title the document holds,
+  // so only the last one of a turn is laid out.
+  void RequestTitleUpdate(CDocument& doc) override;
   void ForgetDocument(CDocument& doc) override;
   // Shows the text in the main window's status bar until another message
   // replaces it.
@@ -41,10 +45,12 @@ class QtFrontEnd : public QObject, public FrontEnd {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void PostUpdate();
   void UpdateStaleViews();
 
   QElapsedTimer m_sincePump;
   int m_pumping = 0;
   std::vector<CDocument*> m_staleDocuments;
+  std::vector<CDocument*> m_staleTitles;
   bool m_updatePosted = false;
 };

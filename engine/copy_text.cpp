@@ -5,7 +5,7 @@
 CopyText MakeCopyText(const CResultList& results) {
   CopyText copy;
   size_t total = 0;
-  for (const std::string& entry : results) {
+  for (std::string_view entry : results) {
     if (total + entry.size() > kCopyTextLimit) {
       copy.leftOut = true;
       break;

@@ -4,6 +4,10 @@
 
 void CDocument::SetTitle(std::string title) {
   m_title = std::move(title);
+  NotifyTitleChanged();
+}
+
+void CDocument::NotifyTitleChanged() {
   for (CView* view : m_views) view->OnTitleChanged(*this);
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 class CDocument;
@@ -19,9 +20,15 @@ class CDocument {
  public:
   virtual ~CDocument() = default;
 
-  // Titles are UTF-8 display texts.
+  // Titles are UTF-8 display texts. SetTitle tells the views at once.
   const std::string& GetTitle() const { return m_title; }
   void SetTitle(std::string title);
+  // Long work that changes the title often (once for every file a search
+  // scans) stores it here and asks the front end to tell the views
+  // (FrontEnd::RequestTitleUpdate), which may gather the changes of one turn
+  // of its event loop into one.
+  void StoreTitle(std::string title) { m_title = std::move(title); }
+  void NotifyTitleChanged();
 
   bool IsModified() const { return m_modified; }
   void SetModifiedFlag(bool modified = true) { m_modified = modified; }

@@ -13,6 +13,7 @@
 #include "platform/cp932.h"
 #include "platform/encoding_sniff.h"
 #include "platform/text_file.h"
+#include "rules/result_entry.h"
 
 namespace {
 
@@ -62,7 +63,9 @@ DocumentSink::DocumentSink(CNarudicDoc& doc, Kind kind, int hitsPerRefresh)
 
 bool DocumentSink::Entry(const FoundLine& line) {
   CResultList& results = m_doc.Results();
-  results.AddTail(MakeEntry(line));
+  m_entry.clear();
+  AppendEntry(m_entry, line);
+  results.AddTail(m_entry);
   if (m_kind == Kind::kIndex) return true;
   m_doc.SetModifiedFlag(true);
   // The refresh counts hits over the whole search, not per file. The front end
@@ -79,7 +82,10 @@ void DocumentSink::FileBegins(std::string_view path) {
   if (m_kind == Kind::kIndex) {
     UpdateViews();
   } else {
-    m_doc.SetTitle(ScanTitle(m_doc.m_savedTitle, path));
+    // Set for every file: a folder of small files would otherwise lay the
+    // window titles out thousands of times a second.
+    m_doc.StoreTitle(ScanTitle(m_doc.m_savedTitle, path));
+    m_doc.App().Ui().RequestTitleUpdate(m_doc);
   }
 }
 

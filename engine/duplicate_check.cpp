@@ -42,9 +42,8 @@ std::string_view DuplicateKey(std::string_view entry, bool tagForm) {
 
 // The keys met so far, as the positions of the entries that hold them: an open
 // addressing table sized once for the whole list, so that a million entries
-// cost no allocation each. Positions, not texts, because the pump may run a
-// word lookup that appends to the list and moves its entries; a key is read
-// afresh from the list whenever it is compared.
+// cost no allocation each. A key is read from the list whenever it is
+// compared, by the position of its entry.
 class KeySet {
  public:
   KeySet(const CResultList& results, bool tagForm)
@@ -111,7 +110,7 @@ void RemoveRepeatedEntries(CResultList& results, bool tagForm, FrontEnd* ui) {
     }
   }
   // The cached length describes the list as it was and is left as it is.
-  results.KeepOnly(keep, ui);
+  results.KeepOnly(keep);
 }
 
 void CNarudicDoc::CheckDuplicates() {

@@ -1,7 +1,7 @@
-// Long work over a result list (the duplicate check, the sort, freeing a large
-// list) takes the front end's pending events every so many entries, as the
-// scan does between pieces, so that the windows stay alive; without a front
-// end (the command-line search) it only works.
+// Long work over a result list (the duplicate check, the sort) takes the front
+// end's pending events every so many entries, as the scan does between pieces,
+// so that the windows stay alive; without a front end (the command-line
+// search) it only works.
 #pragma once
 
 #include <cstddef>

@@ -27,6 +27,9 @@ class FrontEnd {
   // that a search finding thousands of lines a second does not redraw for each
   // few of them. Without a loop to gather in, the views update at once.
   virtual void RequestViewUpdate(CDocument& doc) { doc.UpdateAllViews(); }
+  // The same for the document's title, stored with CDocument::StoreTitle: the
+  // views show the title the document holds when they are told.
+  virtual void RequestTitleUpdate(CDocument& doc) { doc.NotifyTitleChanged(); }
   // The document goes away: an update still gathered for it is dropped.
   virtual void ForgetDocument(CDocument& /*doc*/) {}
   // A notice that needs no answer and must not stop the work (UTF-8), shown

@@ -44,8 +44,8 @@ bool CNarudicDoc::CanClose() const {
 bool CNarudicDoc::SaveResults(const std::string& path, std::string* error) {
   std::string data;
   size_t total = 0;
-  for (const std::string& entry : m_results) total += entry.size();
+  for (std::string_view entry : m_results) total += entry.size();
   data.reserve(total);
-  for (const std::string& entry : m_results) data += entry;
+  for (std::string_view entry : m_results) data += entry;
   return WriteFileAtomically(path, data, error);
 }

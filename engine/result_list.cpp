@@ -1,48 +1,72 @@
 #include "engine/result_list.h"
 
 #include <algorithm>
+#include <cstring>
+#include <utility>
 
-#include "engine/entry_pump.h"
+#include "engine/front_end.h"
 
 namespace {
 
-// Frees the entries from the last on, with the front end's pump every so many.
-void FreeInPieces(std::vector<std::string>& entries, FrontEnd* ui) {
-  EntryPump pump(ui);
-  while (!entries.empty()) {
-    entries.pop_back();
-    pump.Step();
-  }
-}
+// The first block of a list; each next one is twice the last, up to the most.
+constexpr size_t kFirstBlockBytes = 4096;
 
 }  // namespace
 
-void CResultList::KeepOnly(const std::vector<bool>& keep, FrontEnd* ui) {
-  const auto kept = [&keep](size_t i) { return i >= keep.size() || keep[i]; };
-  size_t count = 0;
-  for (size_t i = 0; i < m_items.size(); ++i) count += kept(i) ? 1 : 0;
-  // Moving the kept entries into a list of their own frees nothing on the way;
-  // the others are freed afterwards, while events are taken.
-  std::vector<std::string> keptItems;
-  keptItems.reserve(count);
-  for (size_t i = 0; i < m_items.size(); ++i) {
-    if (kept(i)) keptItems.push_back(std::move(m_items[i]));
+char* CResultList::Room(size_t size) {
+  if (m_blocks.empty() || m_blockSize - m_blockUsed < size) {
+    const size_t grown = std::min(std::max(2 * m_blockSize, kFirstBlockBytes), kMaxBlockBytes);
+    m_blockSize = std::max(grown, size);
+    // Not cleared first: every byte is written before it is read.
+    m_blocks.push_back(std::make_unique_for_overwrite<char[]>(m_blockSize));
+    m_blockUsed = 0;
   }
-  std::vector<std::string> old = std::exchange(m_items, std::move(keptItems));
-  FreeInPieces(old, ui);
+  char* room = m_blocks.back().get() + m_blockUsed;
+  m_blockUsed += size;
+  return room;
 }
 
-void CResultList::Assign(std::vector<std::string> items) {
-  m_items = std::move(items);
+void CResultList::AddTail(std::string_view text) {
+  if (text.empty()) {
+    m_entries.emplace_back("", 0);
+    return;
+  }
+  // Bytes once written never move, so text may be one of this list's entries.
+  char* room = Room(text.size());
+  std::memcpy(room, text.data(), text.size());
+  m_entries.emplace_back(room, text.size());
+}
+
+void CResultList::KeepOnly(const std::vector<bool>& keep) {
+  size_t kept = 0;
+  for (size_t i = 0; i < m_entries.size(); ++i) {
+    if (i >= keep.size() || keep[i]) m_entries[kept++] = m_entries[i];
+  }
+  m_entries.resize(kept);
+}
+
+void CResultList::Reorder(const std::vector<size_t>& order) {
+  std::vector<std::string_view> entries;
+  entries.reserve(m_entries.size());
+  for (size_t pos : order) entries.push_back(m_entries[pos]);
+  entries.insert(entries.end(), m_entries.begin() + static_cast<std::ptrdiff_t>(order.size()),
+                 m_entries.end());
+  m_entries = std::move(entries);
   m_maxLength = -1;
 }
 
 void CResultList::Reset(FrontEnd* ui) {
-  std::vector<std::string> old = std::exchange(m_items, {});
+  std::vector<std::unique_ptr<char[]>> blocks = std::exchange(m_blocks, {});
+  m_entries = {};
+  m_blockUsed = 0;
+  m_blockSize = 0;
   m_maxLength = -1;
-  // From here on only the local list is touched: what a pump runs sees this
+  // From here on only the local blocks are touched: what a pump runs sees this
   // list empty and may fill it anew.
-  FreeInPieces(old, ui);
+  while (!blocks.empty()) {
+    blocks.pop_back();
+    if (ui != nullptr) ui->PumpOneMessage();
+  }
 }
 
 int CResultList::GetMaxLength() {
@@ -51,8 +75,8 @@ int CResultList::GetMaxLength() {
 }
 
 int CResultList::ComputeMaxLength() {
-  for (const std::string& item : m_items) {
-    m_maxLength = std::max(m_maxLength, static_cast<int>(item.size()));
+  for (std::string_view entry : m_entries) {
+    m_maxLength = std::max(m_maxLength, static_cast<int>(entry.size()));
   }
   return m_maxLength;
 }

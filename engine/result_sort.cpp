@@ -33,7 +33,7 @@ uint8_t EntryClass(std::string_view key, std::string_view entry) {
 
 void GroupEntries(CResultList& results, bool tagForm, FrontEnd* ui) {
   // First class every entry, leaving the list untouched while events are
-  // taken; then rebuild it at once, which only moves entries.
+  // taken; then reorder it at once.
   const size_t count = results.GetCount();
   std::vector<uint8_t> classes(count);
   std::string key;  // an entry without a tag end keeps the key of the one before
@@ -49,20 +49,16 @@ void GroupEntries(CResultList& results, bool tagForm, FrontEnd* ui) {
     classes[pos] = EntryClass(key, entry);
     pump.Step();
   }
-  // One pass that moves each entry straight to its place: the classes lie
-  // back to back, each from its start on.
+  // The classes lie back to back, each from its start on: one pass gives
+  // every entry its place. Entries that arrived while the list was being
+  // classed (a word lookup taken by the pump) stay behind the grouped ones.
   std::array<size_t, kClassCount> next{};
   for (uint8_t kind : classes) ++next[kind];
   size_t start = 0;
   for (size_t& place : next) start += std::exchange(place, start);
-  std::vector<std::string> found = results.TakeAll();
-  std::vector<std::string> grouped(found.size());
-  for (size_t pos = 0; pos < count; ++pos) grouped[next[classes[pos]]++] = std::move(found[pos]);
-  // Entries that arrived while the list was being classed (a word lookup
-  // taken by the pump) stay behind the grouped ones.
-  std::move(found.begin() + static_cast<std::ptrdiff_t>(count), found.end(),
-            grouped.begin() + static_cast<std::ptrdiff_t>(count));
-  results.Assign(std::move(grouped));
+  std::vector<size_t> order(count);
+  for (size_t pos = 0; pos < count; ++pos) order[next[classes[pos]]++] = pos;
+  results.Reorder(order);
 }
 
 void CNarudicDoc::GroupResults() {

@@ -583,7 +583,7 @@ class OutputSink : public SearchSink {
     if (sort) GroupEntries(m_kept, true);
     m_found = m_kept.GetCount();
     if (m_style.kind != OutputKind::kEntries) return;
-    for (const std::string& entry : m_kept) {
+    for (std::string_view entry : m_kept) {
       const size_t tagEnd = entry.find(") ");
       const size_t open = entry.find('(');
       size_t file = 0;
@@ -591,8 +591,7 @@ class OutputSink : public SearchSink {
       const size_t digits = entry.find_first_not_of(' ', open + 1);
       uint32_t lineNumber = 0;
       std::from_chars(entry.data() + digits, entry.data() + tagEnd, lineNumber);
-      AppendLine(file, lineNumber,
-                 std::string_view(entry).substr(tagEnd + 2, entry.size() - tagEnd - 4));
+      AppendLine(file, lineNumber, entry.substr(tagEnd + 2, entry.size() - tagEnd - 4));
       if (m_pending.size() >= kFlushBytes && !Flush()) return;
     }
   }

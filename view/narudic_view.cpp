@@ -41,7 +41,7 @@ namespace {
 constexpr char kEsc = '\x1b';
 
 // The text of an entry as the view shows it: without its line end.
-std::string_view ShownText(const std::string& entry) {
+std::string_view ShownText(std::string_view entry) {
   std::string_view text = entry;
   if (text.size() >= 2 && text.substr(text.size() - 2) == "\r\n") text.remove_suffix(2);
   return text;
@@ -241,7 +241,7 @@ void CNarudicView::TakeSearchWords() {
   if (m_doc.m_words1.IsEmpty()) return;
   m_searchWords.clear();
   const auto take = [&](const CResultList& list) {
-    for (size_t i = 0; i < list.GetCount(); ++i) m_searchWords.push_back(list.GetAt(i));
+    for (size_t i = 0; i < list.GetCount(); ++i) m_searchWords.emplace_back(list.GetAt(i));
   };
   take(m_doc.m_words1);
   if (!m_doc.m_request.notSearch) take(m_doc.m_words2);  // NOT: those are absent
@@ -323,7 +323,7 @@ std::optional<CNarudicView::Hit> CNarudicView::HitTest(QPoint viewportPos) {
   if (!DrawTextMode()) {
     const size_t row = static_cast<size_t>(point.y() / m_lineHeight);
     if (row >= results.GetCount() || results.GetAt(row).empty()) return std::nullopt;
-    const std::string& entry = results.GetAt(row);
+    const std::string_view entry = results.GetAt(row);
     const MappedText mapped = MapText(ShownText(entry), true);
     QTextLayout layout(mapped.text, m_font);
     layout.beginLayout();
@@ -337,7 +337,7 @@ std::optional<CNarudicView::Hit> CNarudicView::HitTest(QPoint viewportPos) {
   const size_t first = static_cast<size_t>(scroll.y() / m_lineHeight);
   long long y = static_cast<long long>(m_lineHeight) * first + 1;
   for (size_t i = first; i < results.GetCount() && y <= point.y(); ++i) {
-    const std::string& entry = results.GetAt(i);
+    const std::string_view entry = results.GetAt(i);
     const std::string_view shown = ShownText(entry);
     const MappedText mapped = MapText(shown, false);
     QTextLayout layout(mapped.text, m_font);

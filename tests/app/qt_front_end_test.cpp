@@ -1,9 +1,11 @@
-// The desktop front end gathers the view updates that long work asks for into
-// one per turn of the event loop, and shows notices in the status bar.
+// The desktop front end gathers the view and title updates that long work asks
+// for into one per turn of the event loop, and shows notices in the status bar.
 #include <QMainWindow>
 #include <QStatusBar>
 #include <QTest>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/qt_front_end.h"
 #include "engine/document.h"
@@ -13,7 +15,10 @@ namespace {
 class CountingView : public CView {
  public:
   void OnUpdate(CDocument& /*doc*/) override { ++updates; }
+  // The titles the view was told of, as a frame would show them.
+  void OnTitleChanged(CDocument& doc) override { titles.push_back(doc.GetTitle()); }
   int updates = 0;
+  std::vector<std::string> titles;
 };
 
 // A document with one counting view.
@@ -32,6 +37,7 @@ class QtFrontEndTest : public QObject {
   void requestsOfOneTurnGiveOneUpdate();
   void thePumpTakesTheGatheredUpdate();
   void aDocumentThatWentAwayIsNotUpdated();
+  void titlesOfOneTurnEndAtTheLastText();
   void noticesGoToTheStatusBar();
 };
 
@@ -72,6 +78,45 @@ void QtFrontEndTest::aDocumentThatWentAwayIsNotUpdated() {
   gone.reset();  // a visit now would touch freed memory (the sanitizer build sees it)
   QCoreApplication::processEvents();
   QCOMPARE(kept.view.updates, 1);
+}
+
+void QtFrontEndTest::titlesOfOneTurnEndAtTheLastText() {
+  using Titles = std::vector<std::string>;
+  QtFrontEnd frontEnd;
+  ViewedDocument viewed;
+  // A scan names each file as it begins: the views hear of the last one only.
+  for (const char* file : {"Narudi1 - A.DIC", "Narudi1 - B.DIC", "Narudi1 - C.DIC"}) {
+    viewed.doc.StoreTitle(file);
+    frontEnd.RequestTitleUpdate(viewed.doc);
+  }
+  QCOMPARE(viewed.doc.GetTitle(), std::string("Narudi1 - C.DIC"));  // the document knows at once
+  QVERIFY(viewed.view.titles.empty());
+  QCoreApplication::processEvents();
+  QCOMPARE(viewed.view.titles, Titles{"Narudi1 - C.DIC"});
+
+  // A long file: the pump inside the scan shows its name.
+  viewed.doc.StoreTitle("Narudi1 - D.DIC");
+  frontEnd.RequestTitleUpdate(viewed.doc);
+  frontEnd.PumpOneMessage();
+  QCOMPARE(viewed.view.titles.back(), std::string("Narudi1 - D.DIC"));
+
+  // The end of a search sets the saved title at once; an update still
+  // gathered then shows that title too, not a file's.
+  viewed.view.titles.clear();
+  viewed.doc.StoreTitle("Narudi1 - E.DIC");
+  frontEnd.RequestTitleUpdate(viewed.doc);
+  viewed.doc.SetTitle("Narudi1");
+  QCOMPARE(viewed.view.titles, Titles{"Narudi1"});
+  QCoreApplication::processEvents();
+  QCOMPARE(viewed.view.titles, (Titles{"Narudi1", "Narudi1"}));
+
+  // A document that goes away hears of nothing.
+  auto gone = std::make_unique<ViewedDocument>();
+  gone->doc.StoreTitle("gone");
+  frontEnd.RequestTitleUpdate(gone->doc);
+  frontEnd.ForgetDocument(gone->doc);
+  gone.reset();
+  QCoreApplication::processEvents();
 }
 
 void QtFrontEndTest::noticesGoToTheStatusBar() {

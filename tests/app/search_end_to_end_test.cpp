@@ -4,12 +4,17 @@
 #include <QDialog>
 #include <QImage>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTest>
+#include <set>
 
 #include "app/command_line.h"
 #include "app/main_frame.h"
+#include "app/qt_front_end.h"
 #include "dialog_actions.h"
+#include "engine/dictionary_search.h"
 #include "engine/narudic_doc.h"
 #include "engine/settings_names.h"
 #include "support/app_fixture.h"
@@ -21,6 +26,7 @@ class SearchEndToEndTest : public QObject {
  private slots:
   void typedSearchListsItsResultsInTheView();
   void wordOnTheCommandLineIsSearched();
+  void windowTitlesEndAtTheDocumentsTitle();
   void commandLineWord();
 };
 
@@ -81,6 +87,45 @@ void SearchEndToEndTest::wordOnTheCommandLineIsSearched() {
   QVERIFY(!fixture.Application().SearchFor("\xea\xb0\x80"));  // 가
   QCOMPARE(fixture.ui.messages.size(), size_t{1});
   QCOMPARE(results.GetCount(), size_t{2});
+}
+
+void SearchEndToEndTest::windowTitlesEndAtTheDocumentsTitle() {
+  // The desktop program's own front end, which shows a scan's file names in
+  // the titles a turn of the event loop later.
+  QtFrontEnd ui;
+  TempDir dir;
+  ApplicationSetup setup;
+  setup.settingsPath = dir.Path() + "NARUDIC.INI";
+  setup.lockDirectory = QString::fromStdString(dir.Path());
+  setup.helpDirectory = SourceHelpDirectory();
+  setup.frontEnd = &ui;
+  CNarudicApplication application(setup);
+  const std::string folder = dir.Path() + "dict/";
+  std::set<QString> fileTitles;
+  for (const char* name : {"NARU1.DIC", "NARU2.DIC", "NARU3.DIC", "NARU4.DIC"}) {
+    dir.Write(std::string("dict/") + name, "cat : neko\r\n");
+    fileTitles.insert(QStringLiteral("WordProbe for Win16 - ") +
+                      QString::fromStdString(ScanTitle("Narudi1", folder + name)));
+  }
+  application.App().WriteProfileString(kSlotMain, "Dir", folder);
+  application.App().WriteProfileString(kSlotMain, "Filename", "NARU*.DIC");
+  application.App().WriteProfileString(section::kKeyword, "Keyword1", "cat");
+  QVERIFY(application.InitInstance());
+  CMainFrame& frame = *application.MainFrame();
+  QStringList shown;
+  connect(&frame, &QWidget::windowTitleChanged, [&shown](const QString& t) { shown << t; });
+
+  frame.ActiveView()->Search();
+  QCOMPARE(frame.ActiveDocument()->Results().GetCount(), size_t{4});
+  QCoreApplication::processEvents();
+  QCOMPARE(frame.windowTitle(), QStringLiteral("WordProbe for Win16 - Narudi1"));
+  QCOMPARE(frame.MdiArea()->currentSubWindow()->windowTitle(), QStringLiteral("Narudi1"));
+  // On the way only the names of the files scanned showed, and the last
+  // change went back to the document's title.
+  if (!shown.isEmpty()) QCOMPARE(shown.takeLast(), QStringLiteral("WordProbe for Win16 - Narudi1"));
+  for (const QString& title : shown) QVERIFY2(fileTitles.count(title) == 1, qPrintable(title));
+  frame.ActiveDocument()->SetModifiedFlag(false);
+  frame.close();
 }
 
 void SearchEndToEndTest::commandLineWord() {

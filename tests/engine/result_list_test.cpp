@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "support/recording_front_end.h"
+
 namespace {
 
 std::vector<std::string> Items(const CResultList& list) {
@@ -22,6 +28,17 @@ TEST(ResultListTest, CachedLengths) {
   EXPECT_EQ(list.ComputeMaxLength(), -1);
 }
 
+TEST(ResultListTest, KeepingPartLeavesTheCachedLengthAndReorderingForgetsIt) {
+  CResultList list;
+  for (const char* item : {"abcdefgh", "ab", "abcd"}) list.AddTail(item);
+  EXPECT_EQ(list.GetMaxLength(), 8);
+  list.KeepOnly({false, true, true});
+  EXPECT_EQ(list.GetMaxLength(), 8);  // describes the list as it was
+  list.Reorder({1, 0});
+  EXPECT_EQ(Items(list), (std::vector<std::string>{"abcd", "ab"}));
+  EXPECT_EQ(list.GetMaxLength(), 4);
+}
+
 TEST(ResultListTest, BaseOperations) {
   CResultList list;
   for (const char* item : {"a", "b", "c", "d"}) list.AddTail(item);
@@ -29,8 +46,198 @@ TEST(ResultListTest, BaseOperations) {
   EXPECT_EQ(list.GetAt(3), "d");
   list.KeepOnly({true, false, false, true});
   EXPECT_EQ(Items(list), (std::vector<std::string>{"a", "d"}));
-  EXPECT_EQ(list.TakeAll(), (std::vector<std::string>{"a", "d"}));
-  EXPECT_TRUE(list.IsEmpty());
+  list.Reorder({1, 0});
+  EXPECT_EQ(Items(list), (std::vector<std::string>{"d", "a"}));
+}
+
+// Entries of every kind the list must hold byte for byte.
+std::string EveryByte() {
+  std::string text;
+  for (int c = 1; c < 256; ++c) text += static_cast<char>(c);
+  return text;
+}
+
+std::vector<std::string> SingleBytes() {
+  std::vector<std::string> entries;
+  for (int c = 1; c < 256; ++c) entries.emplace_back(1, static_cast<char>(c));
+  return entries;
+}
+
+// Enough entries that they cross from block to block many times, of lengths
+// that do not divide a block.
+std::vector<std::string> ManyEntries(size_t count, size_t length) {
+  std::vector<std::string> entries;
+  for (size_t i = 0; i < count; ++i) {
+    std::string entry = std::to_string(i) + ":";
+    entry.resize(length + i % 7, static_cast<char>(0x80 + i % 128));
+    entries.push_back(entry + "\r\n");
+  }
+  return entries;
+}
+
+// The same operations on the list and on a plain vector of strings.
+struct Model {
+  CResultList list;
+  std::vector<std::string> expected;
+
+  void Add(const std::string& text) {
+    list.AddTail(text);
+    expected.push_back(text);
+  }
+  void AddAll(const std::vector<std::string>& texts) {
+    for (const std::string& text : texts) Add(text);
+  }
+  void AddCopyOf(size_t pos) {
+    list.AddTail(list.GetAt(pos));
+    expected.push_back(expected[pos]);
+  }
+  void KeepOnly(const std::vector<bool>& keep) {
+    list.KeepOnly(keep);
+    std::vector<std::string> kept;
+    for (size_t i = 0; i < expected.size(); ++i) {
+      if (i >= keep.size() || keep[i]) kept.push_back(expected[i]);
+    }
+    expected = kept;
+  }
+  void Reorder(const std::vector<size_t>& order) {
+    list.Reorder(order);
+    std::vector<std::string> reordered;
+    for (size_t pos : order) reordered.push_back(expected[pos]);
+    reordered.insert(reordered.end(), expected.begin() + static_cast<std::ptrdiff_t>(order.size()),
+                     expected.end());
+    expected = reordered;
+  }
+  void Reset() {
+    list.Reset();
+    expected.clear();
+  }
+};
+
+std::vector<bool> EveryOther(size_t count, bool first) {
+  std::vector<bool> keep(count);
+  for (size_t i = 0; i < count; ++i) keep[i] = (i % 2 == 0) == first;
+  return keep;
+}
+
+std::vector<size_t> Reversed(size_t count) {
+  std::vector<size_t> order(count);
+  for (size_t i = 0; i < count; ++i) order[i] = count - 1 - i;
+  return order;
+}
+
+struct ListCase {
+  const char* name;
+  std::function<void(Model&)> run;
+};
+
+const ListCase kListCases[] = {
+    {"empty entries",
+     [](Model& m) {
+       m.AddAll({"", "a", "", ""});
+     }},
+    {"every byte value but zero, alone and together",
+     [](Model& m) {
+       m.AddAll(SingleBytes());
+       m.Add(EveryByte());
+     }},
+    {"an entry longer than a block between short ones",
+     [](Model& m) {
+       m.Add("before\r\n");
+       m.Add(std::string(3 * CResultList::kMaxBlockBytes + 5, '\x81'));
+       m.Add("after\r\n");
+     }},
+    {"entries exactly a block long",
+     [](Model& m) {
+       m.Add("x");
+       for (char c : {'b', 'c', 'd'}) m.Add(std::string(CResultList::kMaxBlockBytes, c));
+       m.Add("y");
+     }},
+    {"many entries across blocks", [](Model& m) { m.AddAll(ManyEntries(20000, 150)); }},
+    {"a copy of the list's own entries",
+     [](Model& m) {
+       m.AddAll(ManyEntries(2000, 600));
+       for (size_t pos : {size_t{0}, size_t{1999}, size_t{1000}}) m.AddCopyOf(pos);
+     }},
+    {"keep part, then append",
+     [](Model& m) {
+       m.AddAll(ManyEntries(5000, 300));
+       m.KeepOnly(EveryOther(5000, false));
+       m.AddAll(SingleBytes());
+     }},
+    {"keep flags shorter than the list keep what is beyond them",
+     [](Model& m) {
+       m.AddAll({"a", "b", "c", "d", "e"});
+       m.KeepOnly({false, true, false});
+     }},
+    {"keep nothing",
+     [](Model& m) {
+       m.AddAll(ManyEntries(100, 10));
+       m.KeepOnly(std::vector<bool>(100, false));
+     }},
+    {"reorder, then append",
+     [](Model& m) {
+       m.AddAll(ManyEntries(5000, 300));
+       m.Reorder(Reversed(5000));
+       m.Add("");
+       m.Add(EveryByte());
+     }},
+    {"reorder part: the rest stays behind",
+     [](Model& m) {
+       m.AddAll({"a", "b", "c", "d", "e"});
+       m.Reorder({2, 0, 1});
+     }},
+    {"reset, then fill anew",
+     [](Model& m) {
+       m.AddAll(ManyEntries(5000, 300));
+       m.Reset();
+       m.AddAll({"", "again\r\n"});
+       m.AddAll(ManyEntries(3000, 500));
+     }},
+};
+
+TEST(ResultListTest, OperationsKeepEveryByteOfEveryEntry) {
+  for (const ListCase& c : kListCases) {
+    SCOPED_TRACE(c.name);
+    Model m;
+    c.run(m);
+    ASSERT_EQ(m.list.GetCount(), m.expected.size());
+    EXPECT_EQ(m.list.IsEmpty(), m.expected.empty());
+    EXPECT_TRUE(Items(m.list) == m.expected);  // not printed: some entries are megabytes
+    if (!m.expected.empty()) {
+      EXPECT_TRUE(m.list.GetHead() == m.expected.front());
+    }
+    int longest = -1;
+    for (const std::string& e : m.expected) longest = std::max(longest, static_cast<int>(e.size()));
+    EXPECT_EQ(m.list.ComputeMaxLength(), longest);
+  }
+}
+
+TEST(ResultListTest, AnEntrySeenStaysValidWhileEntriesAreAppended) {
+  // The view and the word lookup read an entry while a search goes on adding;
+  // the sanitizer build sees a read of moved or freed bytes.
+  CResultList list;
+  list.AddTail("first entry\r\n");
+  const std::string_view first = list.GetAt(0);
+  for (const std::string& e : ManyEntries(20000, 200)) list.AddTail(e);
+  EXPECT_EQ(first, "first entry\r\n");
+  EXPECT_EQ(list.GetAt(0).data(), first.data());
+}
+
+TEST(ResultListTest, ResetFreesBlockByBlockWithTheListEmptyAtEveryPump) {
+  CResultList list;
+  for (const std::string& e : ManyEntries(2000, 5000)) list.AddTail(e);  // about 10 blocks
+  RecordingFrontEnd ui;
+  bool emptyAtEveryPump = true;
+  ui.onPump = [&] {
+    emptyAtEveryPump = emptyAtEveryPump && list.GetCount() <= 1;
+    // What a pump runs may fill the list anew (the next search's first hit).
+    if (list.IsEmpty()) list.AddTail("new\r\n");
+  };
+  list.Reset(&ui);
+  EXPECT_GE(ui.pumps, 9);
+  EXPECT_TRUE(emptyAtEveryPump);
+  EXPECT_EQ(Items(list), std::vector<std::string>{"new\r\n"});
+  EXPECT_EQ(list.GetMaxLength(), 5);
 }
 
 }  // namespace

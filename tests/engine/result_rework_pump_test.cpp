@@ -68,25 +68,20 @@ TEST_F(ReworkPumpTest, PumpsSeeTheWholeListAndTheResultIsTheSame) {
       const std::vector<std::string> expected = Reworked(rework, entries, tagForm);
       EXPECT_NE(expected, entries);  // the fixture gives the reworking something to do
       int before = 0;
-      int after = 0;
       ui.onPump = [&] {
         // A paint taken here draws the list as it was until the work is
-        // decided, then as it is after it (while what was let go is freed):
-        // never a list half reworked.
+        // decided, then as it is after it: never a list half reworked.
         const std::vector<std::string> now = Entries();
         if (now == entries) {
           ++before;
         } else {
           EXPECT_EQ(now, expected);
-          ++after;
         }
         EXPECT_EQ(app.m_busy, 1);  // the document cannot close under the work
       };
       rework.onDocument(doc);
       ui.onPump = nullptr;
       EXPECT_GE(before, 9);
-      // What the duplicate check lets go is freed while events are taken.
-      if (std::string(rework.name) == "duplicate check") EXPECT_GE(after, 9);
       EXPECT_EQ(app.m_busy, 0);
       EXPECT_EQ(Entries(), expected);
     }
@@ -142,7 +137,12 @@ TEST_F(ReworkPumpTest, ASecondReworkingAskedForByAPumpIsRefused) {
 }
 
 TEST_F(ReworkPumpTest, ALargeListIsFreedWhileEventsAreTaken) {
-  const std::vector<std::string> entries = MixedEntries(true);
+  // The list frees its bytes a block at a time: entries long enough to fill
+  // many blocks.
+  std::vector<std::string> entries = MixedEntries(true);
+  for (std::string& entry : entries) {
+    entry.insert(0, 10 * CResultList::kMaxBlockBytes / entries.size(), 'x');
+  }
   Fill(entries);
   doc.SetModifiedFlag(true);
   bool emptyAtEveryPump = true;

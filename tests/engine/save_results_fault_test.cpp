@@ -43,7 +43,7 @@ class SaveResultsFaultTest : public ::testing::Test, public EngineFixture {
     std::string error;
     ASSERT_TRUE(doc.SaveResults(saved, &error)) << error;
     std::string all;
-    for (const std::string& entry : doc.Results()) all += entry;
+    for (std::string_view entry : doc.Results()) all += entry;
     EXPECT_EQ(TempDir::Read(saved), all);
   }
 

@@ -295,8 +295,8 @@ TEST_F(ScanFaultTest, AHundredMegabyteLineIsScannedInBoundedMemory) {
     m.rssGrowthKb = after.ru_maxrss - before.ru_maxrss;
     m.entries = doc.Results().GetCount();
     for (size_t i = 0; i < 3 && i < m.entries; ++i) {
-      const std::string& entry = doc.Results().GetAt(i);
-      m.lineNumbers[i] = std::stoull(entry.substr(path.size() + 1));
+      const std::string_view entry = doc.Results().GetAt(i);
+      m.lineNumbers[i] = std::stoull(std::string(entry.substr(path.size() + 1)));
     }
     const ssize_t written = write(pipeFds[1], &m, sizeof m);
     _exit(written == sizeof m ? 0 : 1);
