@@ -119,7 +119,9 @@ int main(int argc, char** argv) {
   std::string indexDir = argv[2];
   if (indexDir.back() != '/') indexDir += '/';
   const int repetitions = std::max(1, std::atoi(argv[3]));
+  // The scan on one thread, as the index search runs.
   const ProfileFile::Entry request[] = {{section::kOptions, "KW1Word", "1"},
+                                        {section::kOptions, "Threads", "1"},
                                         {section::kOption, "Entry", "1"},
                                         {section::kIndex, "Dir", indexDir}};
   profile.WriteStrings(request);
