@@ -134,6 +134,9 @@ int main(int argc, char** argv) {
     std::printf("%-12s %12s %12s %10s %10s %10s\n", "word", "index_ms", "scan_ms", "scan/index",
                 "index_hits", "scan_hits");
   }
+  // One untimed pair first: the first search of a process pays for opening the
+  // index files and the first allocations, which no later word pays again.
+  if (!words.empty()) Time(profile, doc, words.front(), 1);
   for (const std::string& word : words) {
     const Timing t = Time(profile, doc, word, repetitions);
     ratios.emplace_back(t.scan / t.index, word);
