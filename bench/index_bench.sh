@@ -63,9 +63,10 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else
 
 export LC_ALL=C
 cat "$dict" >/dev/null # into the page cache
-echo "Dictionary: $dict ($(($(stat -c %s "$dict") / 1024 / 1024)) MB), median of $reps runs"
+echo "Dictionary: $dict ($(($(stat -L -c %s "$dict") / 1024 / 1024)) MB), median of $reps runs"
 
-scan=("$search" --settings "$settings" --count --head-only -w --dict "$dict")
+# The scan on one thread, as the index search runs.
+scan=("$search" --settings "$settings" --count --head-only -w --threads 1 --dict "$dict")
 indexed=("$search" --settings "$settings" --count --head-only -w --index --index-dir "$index/")
 
 # Building: once for the memory figure, then timed like the scan.

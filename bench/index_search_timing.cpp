@@ -119,7 +119,9 @@ int main(int argc, char** argv) {
   std::string indexDir = argv[2];
   if (indexDir.back() != '/') indexDir += '/';
   const int repetitions = std::max(1, std::atoi(argv[3]));
+  // The scan on one thread, as the index search runs.
   const ProfileFile::Entry request[] = {{section::kOptions, "KW1Word", "1"},
+                                        {section::kOptions, "Threads", "1"},
                                         {section::kOption, "Entry", "1"},
                                         {section::kIndex, "Dir", indexDir}};
   profile.WriteStrings(request);
@@ -132,6 +134,9 @@ int main(int argc, char** argv) {
     std::printf("%-12s %12s %12s %10s %10s %10s\n", "word", "index_ms", "scan_ms", "scan/index",
                 "index_hits", "scan_hits");
   }
+  // One untimed pair first: the first search of a process pays for opening the
+  // index files and the first allocations, which no later word pays again.
+  if (!words.empty()) Time(profile, doc, words.front(), 1);
   for (const std::string& word : words) {
     const Timing t = Time(profile, doc, word, repetitions);
     ratios.emplace_back(t.scan / t.index, word);

@@ -1,7 +1,5 @@
 #include "rules/char_class.h"
 
-#include <vector>
-
 #include "platform/cp932.h"
 
 namespace {
@@ -82,44 +80,44 @@ bool TestOccurrence(int t, std::string_view text, size_t start, size_t n) {
 
 namespace {
 
-// Which bytes of a text start a character, for many boundary tests on one text
-// in linear time whatever the text holds.
-class CharacterStarts {
+// Character starts found from a start already known, for the boundary tests of
+// the occurrences of one word in one text, tried from left to right. The byte
+// before a run of lead-range bytes ends a character, and so does the byte
+// before a known start; the walk back from a position stops at either, so each
+// test costs the bytes since the test before (linear in the text, however long
+// its runs of lead-range bytes).
+class BoundaryFinder {
  public:
-  // starts is scratch space reused from call to call, so a scan allocates nothing
-  // per line.
-  CharacterStarts(std::string_view text, std::vector<unsigned char>& starts)
-      : m_text(text), m_starts(starts) {
-    m_starts.assign(text.size(), 0);
-    for (size_t i = 0; i < text.size(); ++i) {
-      m_starts[i] = 1;
-      if (IsLeadByte(static_cast<unsigned char>(text[i]))) ++i;
-    }
-  }
-  int Class(ptrdiff_t i) const {
-    if (i < 0 || i >= static_cast<ptrdiff_t>(m_text.size())) return 9;
-    return ClassAtStart(m_text, m_starts[i] ? i : i - 1);
-  }
-  bool Accepts(int t, size_t start, size_t n) const {
+  explicit BoundaryFinder(std::string_view text) : m_text(text) {}
+
+  bool Accepts(int t, size_t start, size_t n) {
     const ptrdiff_t s = static_cast<ptrdiff_t>(start);
     const ptrdiff_t e = s + static_cast<ptrdiff_t>(n);
-    const bool front = Class(s - 1) != Class(s);
-    const bool back = Class(e - 1) != Class(e);
-    switch (t) {
-      case kMatchWholeWord:
-        return front && back;
-      case kMatchForward:
-        return front;
-      case kMatchBackward:
-        return back;
-      default:
-        return t == kMatchPlain;
+    bool accepted = true;
+    if (t == kMatchWholeWord || t == kMatchForward) accepted = Class(s - 1) != Class(s);
+    if (accepted && (t == kMatchWholeWord || t == kMatchBackward)) {
+      accepted = Class(e - 1) != Class(e);
     }
+    // A later occurrence starts at least one byte further on, so the start of
+    // the character before this one stays below every position it asks about.
+    if (s > 0) m_known = StartOf(s - 1);
+    return accepted;
   }
 
  private:
+  int Class(ptrdiff_t i) const {
+    if (i < 0 || i >= static_cast<ptrdiff_t>(m_text.size())) return 9;
+    return ClassAtStart(m_text, StartOf(i));
+  }
+  // Start of the character byte i belongs to; i is not before m_known.
+  ptrdiff_t StartOf(ptrdiff_t i) const {
+    ptrdiff_t j = i - 1;
+    while (j >= m_known && IsLeadByte(static_cast<unsigned char>(m_text[j]))) --j;
+    return ((i - j - 1) % 2 == 0) ? i : i - 1;
+  }
+
   std::string_view m_text;
-  std::vector<unsigned char>& m_starts;
+  ptrdiff_t m_known = 0;  // a character start at or before every position asked
 };
 
 }  // namespace
@@ -130,10 +128,9 @@ bool HasAcceptedOccurrence(std::string_view text, std::string_view word, int t) 
   if (at == std::string_view::npos) return false;
   if (t == kMatchPlain) return true;
   if (t < kMatchPlain || t > kMatchBackward) return false;
-  thread_local std::vector<unsigned char> scratch;
-  const CharacterStarts starts(text, scratch);
+  BoundaryFinder boundaries(text);
   while (at != std::string_view::npos) {
-    if (starts.Accepts(t, at, word.size())) return true;
+    if (boundaries.Accepts(t, at, word.size())) return true;
     at = text.find(word, at + 1);
   }
   return false;
