@@ -133,7 +133,8 @@ class OrderedScan {
         m_maxInFlight(2 * m_threads) {
     m_options.chunkBytes = std::max<uint64_t>(m_options.chunkBytes, 1);
     m_smallestChunk = std::min(m_options.chunkBytes, kSmallestChunk);
-    m_chunkBytes = std::clamp<uint64_t>(m_options.heldBytes, m_smallestChunk, m_options.chunkBytes);
+    m_chunkBytes =
+        std::clamp<uint64_t>(m_options.heldBytes / 2, m_smallestChunk, m_options.chunkBytes);
   }
   ~OrderedScan() { Shutdown(); }
   OrderedScan(const OrderedScan&) = delete;

@@ -22,7 +22,7 @@ struct ParallelScanOptions {
   // Bytes of entries a chunk may gather before its scan pauses at a line start
   // and the rest of it is scanned after its entries are delivered: this bounds
   // what the chunks hold however many lines match (one line's entries past it).
-  size_t heldBytes = size_t{128} << 10;
+  size_t heldBytes = size_t{256} << 10;
 };
 
 // The number of workers a request for `threads` gets: one per core the
