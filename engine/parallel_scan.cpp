@@ -1,12 +1,21 @@
 // How the order is kept. The calling thread opens the files of the list one
-// after the other and cuts each into chunks of about chunkBytes; a chunk holds
-// the lines that begin in it, so that only the line start before it and the
-// number of pieces before it depend on other chunks. A worker scans a chunk
-// with line numbers counted from the chunk's first line and says how many
-// pieces the chunk held; the calling thread, which delivers the chunks in
-// order, adds the pieces of the chunks before. A chunk that meets the end of
-// the file (a 0x1A, the file's end where the file shrank, a read error) ends
-// it: the chunks after it are passed over, exactly as one reader would stop.
+// after the other and cuts each into chunks; a chunk holds the lines that
+// begin in it, so that only the line start before it and the number of pieces
+// before it depend on other chunks. A worker scans a chunk with line numbers
+// counted from the chunk's first line and says how many pieces the chunk held;
+// the calling thread, which delivers the chunks in order, adds the pieces of
+// the chunks before. A chunk that meets the end of the file (a 0x1A, the
+// file's end where the file shrank, a read error) ends it: the chunks after it
+// are passed over, exactly as one reader would stop.
+//
+// How the memory is bounded. A chunk whose entries reach heldBytes pauses at
+// the next line start where a candidate stands; once its entries are
+// delivered, the rest of it is handed out as a chunk of its own that takes
+// its place in the order, its pieces carried like any chunk's. Chunks are cut
+// to a size that would hold about half of heldBytes at the density of the last
+// chunk delivered (at most chunkBytes): where nearly every line matches they
+// are small, so that the chunks in flight lie next to each other and all
+// workers keep scanning, and a pause stays rare.
 //
 // The calling thread never opens the next file before it has asked the sink to
 // keep going once since it opened the last one: a file is opened no earlier
@@ -36,6 +45,8 @@
 namespace {
 
 constexpr int kMostThreads = 256;
+// Below this a chunk costs more to hand out and deliver than its scan saves.
+constexpr uint64_t kSmallestChunk = uint64_t{64} << 10;
 // How long the calling thread waits for a worker before it asks the sink
 // again, so that the front end takes its events meanwhile.
 constexpr auto kPumpInterval = std::chrono::milliseconds(4);
@@ -55,23 +66,27 @@ struct FoundPiece {
 
 struct Chunk {
   ListedFile* file;
-  uint64_t index;
-  FileStretch stretch;
+  FileStretch stretch;  // its start also orders the chunks of a file
   // Written by the worker before `done` is set, read by the calling thread after.
   std::string texts;
   std::vector<FoundPiece> found;
   StretchEnd end;
+  bool full = false;  // the entries reached the bound: the scan pauses
   bool done = false;  // guarded by the scan's mutex
+
+  size_t HeldBytes() const { return texts.size() + found.size() * sizeof(FoundPiece); }
 };
 
 // A file of the list whose turn to be opened came.
 struct ListedFile {
   ListedFile(const std::string& p, int fd) : path(p), handle(fd) {}
   const std::string& path;
-  FileHandle handle;  // -1: it could not be opened, and gives nothing
-  uint64_t chunkCount = 1;
-  uint64_t submitted = 0;
-  // The first chunk known to end the file; chunks after it are not scanned.
+  FileHandle handle;       // -1: it could not be opened, and gives nothing
+  uint64_t size = 0;       // when it was opened
+  uint64_t nextFrom = 0;   // where the next chunk handed out begins
+  bool handedOut = false;  // the last chunk, which reads to the end, is handed out
+  // The start of the first chunk known to end the file; chunks after it are
+  // not scanned.
   std::atomic<uint64_t> endedAt{kToTheEnd};
   // The calling thread's own:
   bool begun = false;                         // its turn came (FileBegins when it opened)
@@ -83,23 +98,26 @@ struct ListedFile {
 // Where a worker's scan of one chunk puts its entries.
 class ChunkCollector : public ResultSink {
  public:
-  ChunkCollector(Chunk& chunk, const std::atomic<bool>& stop) : m_chunk(chunk), m_stop(stop) {}
+  ChunkCollector(Chunk& chunk, const std::atomic<bool>& stop, size_t heldBytes)
+      : m_chunk(chunk), m_stop(stop), m_heldBytes(heldBytes) {}
 
   bool Entry(const FoundLine& line) override {
     m_chunk.texts.append(line.text);
     m_chunk.found.push_back({m_chunk.texts.size(), line.lineNumber});
+    if (m_chunk.HeldBytes() >= m_heldBytes) m_chunk.full = true;
     return !Cancelled();
   }
   bool KeepGoing() override { return !Cancelled(); }
   // Stop, or an earlier chunk ended the file: nothing of this one is delivered.
   bool Cancelled() const {
     return m_stop.load(std::memory_order_relaxed) ||
-           m_chunk.index > m_chunk.file->endedAt.load(std::memory_order_relaxed);
+           m_chunk.stretch.from > m_chunk.file->endedAt.load(std::memory_order_relaxed);
   }
 
  private:
   Chunk& m_chunk;
   const std::atomic<bool>& m_stop;
+  size_t m_heldBytes;
 };
 
 class OrderedScan {
@@ -114,6 +132,9 @@ class OrderedScan {
         m_threads(static_cast<size_t>(WorkerThreads(options.threads))),
         m_maxInFlight(2 * m_threads) {
     m_options.chunkBytes = std::max<uint64_t>(m_options.chunkBytes, 1);
+    m_smallestChunk = std::min(m_options.chunkBytes, kSmallestChunk);
+    m_chunkBytes =
+        std::clamp<uint64_t>(m_options.heldBytes / 2, m_smallestChunk, m_options.chunkBytes);
   }
   ~OrderedScan() { Shutdown(); }
   OrderedScan(const OrderedScan&) = delete;
@@ -143,9 +164,15 @@ class OrderedScan {
           continue;
         }
         if (!file.over && !Deliver(chunk, file)) return Stopped();
-        m_spare.push_back(std::move(file.chunks.front()));
+        std::unique_ptr<Chunk> delivered = std::move(file.chunks.front());
         file.chunks.pop_front();
-        --m_inFlight;
+        if (!file.over && delivered->end.resumeAt != kToTheEnd) {
+          // The rest of a paused chunk comes next, in the slot it leaves.
+          Submit(file, delivered->end.resumeAt, delivered->stretch.to, true);
+        } else {
+          --m_inFlight;
+        }
+        m_spare.push_back(std::move(delivered));
         continue;
       }
       if (MoreToHandOut(file)) continue;
@@ -160,8 +187,8 @@ class OrderedScan {
 
  private:
   static bool MoreToHandOut(const ListedFile& file) {
-    return file.handle.Get() >= 0 && !file.over && file.submitted < file.chunkCount &&
-           file.submitted <= file.endedAt.load();
+    return file.handle.Get() >= 0 && !file.over && !file.handedOut &&
+           file.nextFrom <= file.endedAt.load();
   }
 
   // Hands out chunks up to the bound, opening the next file when the last one
@@ -182,29 +209,45 @@ class OrderedScan {
     auto file = std::make_unique<ListedFile>(path, OpenRegularFileForReading(path));
     struct stat st {};
     if (file->handle.Get() >= 0 && fstat(file->handle.Get(), &st) == 0 && st.st_size > 0) {
-      const auto size = static_cast<uint64_t>(st.st_size);
-      file->chunkCount = (size + m_options.chunkBytes - 1) / m_options.chunkBytes;
+      file->size = static_cast<uint64_t>(st.st_size);
     }
     m_files.push_back(std::move(file));
     m_mayOpen = false;
   }
 
   void HandOut(ListedFile& file) {
+    const uint64_t from = file.nextFrom;
+    // The last chunk reads on to the file's end, wherever that is by then.
+    const bool last = file.size - std::min(file.size, from) <= m_chunkBytes;
+    file.nextFrom = last ? kToTheEnd : from + m_chunkBytes;
+    file.handedOut = last;
+    Submit(file, from, file.nextFrom, false);
+    ++m_inFlight;
+  }
+
+  // Puts a chunk in the file's order, at its end or (the rest of the chunk just
+  // delivered) at its head, and in the workers' queue likewise.
+  void Submit(ListedFile& file, uint64_t from, uint64_t to, bool atHead) {
     std::unique_ptr<Chunk> chunk = Recycled();
     chunk->file = &file;
-    chunk->index = file.submitted++;
-    // The last chunk reads on to the file's end, wherever that is by then.
-    const bool last = chunk->index + 1 == file.chunkCount;
-    chunk->stretch = {chunk->index * m_options.chunkBytes,
-                      last ? kToTheEnd : (chunk->index + 1) * m_options.chunkBytes,
-                      m_options.blockBytes};
+    // Small chunks read small blocks: a block reaches past the chunk only for
+    // its last line.
+    chunk->stretch = {from, to, std::min<size_t>(m_options.blockBytes, m_chunkBytes + kPieceBytes),
+                      &chunk->full};
     Chunk* handedOut = chunk.get();
-    file.chunks.push_back(std::move(chunk));
-    ++m_inFlight;
+    if (atHead) {
+      file.chunks.push_front(std::move(chunk));
+    } else {
+      file.chunks.push_back(std::move(chunk));
+    }
     bool wake = false;
     {
       const std::lock_guard lock(m_mutex);
-      m_queue.push_back(handedOut);
+      if (atHead) {
+        m_queue.push_front(handedOut);
+      } else {
+        m_queue.push_back(handedOut);
+      }
       wake = m_idle > 0;
       if (m_queue.size() > m_idle && m_workers.size() < m_threads) {
         m_workers.emplace_back([this] { Work(); });
@@ -223,6 +266,7 @@ class OrderedScan {
     chunk->texts.clear();
     chunk->found.clear();
     chunk->end = StretchEnd{};
+    chunk->full = false;
     chunk->done = false;
     return chunk;
   }
@@ -247,13 +291,13 @@ class OrderedScan {
   }
 
   void Scan(Chunk& chunk, ScanBuffer& buffer) {
-    ChunkCollector collector(chunk, m_stop);
+    ChunkCollector collector(chunk, m_stop, m_options.heldBytes);
     if (collector.Cancelled()) return;
     ListedFile& file = *chunk.file;
     if (ScanFileStretch(file.handle.Get(), file.path, m_params, collector, chunk.stretch, buffer,
                         chunk.end) &&
         chunk.end.fileEnded) {
-      LowerTo(file.endedAt, chunk.index);
+      LowerTo(file.endedAt, chunk.stretch.from);
     }
   }
 
@@ -295,9 +339,24 @@ class OrderedScan {
     file.pieces += chunk.end.pieces;
     if (chunk.end.fileEnded) {
       file.over = true;
-      LowerTo(file.endedAt, chunk.index);
+      LowerTo(file.endedAt, chunk.stretch.from);
     }
+    Adapt(chunk);
     return true;
+  }
+
+  // Cuts the next chunks to hold about half of heldBytes at the density of
+  // the chunk just delivered.
+  void Adapt(const Chunk& chunk) {
+    const uint64_t scannedTo =
+        chunk.end.resumeAt != kToTheEnd ? chunk.end.resumeAt : chunk.stretch.to;
+    if (scannedTo == kToTheEnd) return;  // how far the last chunk read is not known
+    const double held = static_cast<double>(std::max<size_t>(chunk.HeldBytes(), 1));
+    const double wanted = static_cast<double>(scannedTo - chunk.stretch.from) *
+                          (static_cast<double>(m_options.heldBytes) / 2) / held;
+    m_chunkBytes = wanted >= static_cast<double>(m_options.chunkBytes)
+                       ? m_options.chunkBytes
+                       : std::max(m_smallestChunk, static_cast<uint64_t>(wanted));
   }
 
   // The scan stopped inside the current file: the workers end, and the file
@@ -327,6 +386,8 @@ class OrderedScan {
   ParallelScanOptions m_options;
   size_t m_threads;
   size_t m_maxInFlight;
+  uint64_t m_smallestChunk;
+  uint64_t m_chunkBytes;  // the size of the next chunk handed out
 
   // The calling thread's own.
   std::deque<std::unique_ptr<ListedFile>> m_files;  // opened, not yet done, in list order

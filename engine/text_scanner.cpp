@@ -300,6 +300,12 @@ class FileScan {
     m_lines.emplace(m_params.tagForm, *begin);
     const bool finished = ScanLines(*begin);
     if (!finished) return false;
+    if (m_resumeAt != kNowhere) {
+      end.fileEnded = false;
+      end.resumeAt = m_resumeAt;
+      end.pieces = m_lines->PiecesBefore();
+      return true;
+    }
     if (m_stretchEnd == kNowhere) return true;
     end.fileEnded = false;
     if (m_params.tagForm) {
@@ -347,6 +353,12 @@ class FileScan {
       }
       m_lines->Advance(m_window, candidate);
       const uint64_t lineStart = m_lines->LineStart();
+      // Every line before this one is done; the candidate lies in the window,
+      // so the rest of the stretch is never empty.
+      if (m_stretch.pause && *m_stretch.pause && lineStart != m_entryLine) {
+        m_resumeAt = lineStart;
+        return true;
+      }
       const uint64_t pieceIndex = (candidate - lineStart) / kPieceBytes;
       const uint64_t pieceStart = lineStart + pieceIndex * kPieceBytes;
       // The piece ends at its line feed or after 6,117 bytes; read on until
@@ -362,8 +374,8 @@ class FileScan {
       }
       const size_t length =
           lf ? static_cast<size_t>(static_cast<const char*>(lf) - piece) + 1 : available;
-      searchFrom =
-          ExaminePiece(pieceStart, length, lf != nullptr, m_lines->PiecesBefore() + pieceIndex + 1);
+      searchFrom = ExaminePiece(pieceStart, length, lf != nullptr,
+                                m_lines->PiecesBefore() + pieceIndex + 1, lineStart);
       if (m_stopped) return false;
     }
   }
@@ -398,7 +410,8 @@ class FileScan {
   // holds `length` bytes from there, through the line feed when endsLine, else
   // at least a piece and the two bytes after it, or the rest of the file.
   // Returns where the next piece begins.
-  uint64_t ExaminePiece(uint64_t pieceStart, size_t length, bool endsLine, uint64_t lineNumber) {
+  uint64_t ExaminePiece(uint64_t pieceStart, size_t length, bool endsLine, uint64_t lineNumber,
+                        uint64_t lineStart) {
     const char* piece = m_window.At(pieceStart);
     // Bytes of the line from pieceStart on, as text-mode reading delivers them.
     size_t rest = length;
@@ -418,6 +431,7 @@ class FileScan {
     if (!MatchLine(m_params, work)) return next;
 
     const FoundLine found{m_path, static_cast<uint32_t>(lineNumber), text, m_params.tagForm};
+    m_entryLine = lineStart;
     if (!m_sink.Entry(found)) m_stopped = true;
     return next;
   }
@@ -431,7 +445,9 @@ class FileScan {
   CandidateFinder m_finder;
   uint64_t m_stretchEnd = kNowhere;  // once known
   uint64_t m_endSearched = 0;
-  std::string m_work;  // the folded work copy, reused for every piece
+  uint64_t m_entryLine = kNowhere;  // the start of the line of the last entry
+  uint64_t m_resumeAt = kNowhere;   // where the scan paused
+  std::string m_work;               // the folded work copy, reused for every piece
   bool m_stopped = false;
 };
 

@@ -51,6 +51,10 @@ struct FileStretch {
   uint64_t from = 0;
   uint64_t to = kToTheEnd;
   size_t blockBytes = size_t{1} << 20;  // read at a time
+  // When the sink sets this flag, the scan pauses at the next line start where
+  // a candidate stands, so that a caller holding the entries can bound them;
+  // the line whose entry raised it is still scanned whole.
+  const bool* pause = nullptr;
 };
 
 // What the scan of a stretch learnt for the stretches after it.
@@ -61,6 +65,11 @@ struct StretchEnd {
   // The file ended inside the stretch (its end, a 0x1A, a read error, or no
   // word that could ever match): later stretches hold nothing.
   bool fileEnded = true;
+  // kToTheEnd: the stretch was scanned to its end. Otherwise the scan paused
+  // (see FileStretch::pause) and the lines that begin from here (a line start)
+  // up to the stretch's end are still to be scanned; `pieces` counts the
+  // pieces before it.
+  uint64_t resumeAt = kToTheEnd;
 };
 
 // The block buffer of a scan, kept by a thread for all the stretches it scans.

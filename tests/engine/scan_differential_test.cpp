@@ -282,16 +282,18 @@ struct ParallelConfig {
   int threads;
   uint64_t chunkBytes;
   size_t blockBytes;
+  size_t heldBytes = ParallelScanOptions{}.heldBytes;
 };
 
 std::string Describe(const ParallelConfig& c) {
   return "threads " + std::to_string(c.threads) + " chunk " + std::to_string(c.chunkBytes) +
-         " block " + std::to_string(c.blockBytes);
+         " block " + std::to_string(c.blockBytes) + " held " + std::to_string(c.heldBytes);
 }
 
 SequenceSink ScanInParallel(const std::vector<std::string>& paths, const ScanParams& params,
                             const ParallelConfig& config, SequenceSink sink = {}) {
-  const ParallelScanOptions options{config.threads, config.chunkBytes, config.blockBytes};
+  const ParallelScanOptions options{config.threads, config.chunkBytes, config.blockBytes,
+                                    config.heldBytes};
   ScanFilesInOrder(
       paths, params, sink, [&sink] { return sink.FileDone(); }, options);
   return sink;
@@ -454,7 +456,10 @@ TEST_F(ScanDifferentialTest, TheParallelScanStopsWhereTheSinkSaysSo) {
   }
   ASSERT_GT(referenceEntries.size(), 200u);
 
-  for (const ParallelConfig& config : {ParallelConfig{2, 1000, 256}, ParallelConfig{8, 300, 64}}) {
+  // The last two pause their chunks after every entry or few.
+  for (const ParallelConfig& config :
+       {ParallelConfig{2, 1000, 256}, ParallelConfig{8, 300, 64}, ParallelConfig{8, 1000, 256, 1},
+        ParallelConfig{2, 300, 64, 100}}) {
     for (size_t stopAt : {1, 2, 5, 17, 60}) {
       SequenceSink sink;
       sink.stopAtPump = stopAt;
@@ -490,6 +495,58 @@ TEST_F(ScanDifferentialTest, TheParallelScanStopsWhereTheSinkSaysSo) {
       while (cut < reference.size() && done < lastFile) done += reference[cut++] == "D";
       EXPECT_EQ(sink.sequence, std::vector<std::string>(
                                    reference.begin(), reference.begin() + static_cast<long>(cut)));
+    }
+  }
+}
+
+TEST_F(ScanDifferentialTest, ChunksThatPauseAfterEveryEntry) {
+  // With a bound of a byte or a few entries every chunk pauses at the next
+  // line with a candidate, so that the rests of chunks begin after every kind
+  // of line: long lines of several pieces, CR LF pairs a chunk's end cut, the
+  // line before a 0x1A, the last line of a file with or without a line end.
+  DictionaryGenerator generator(9);
+  const std::vector<std::string> small = {
+      m_dir.Write("eof.txt", generator.File(60, true)),
+      m_dir.Write("lf-end.txt", "cat\r\ncat dog\r\ncat\n"),
+      m_dir.Write("mark-next.txt",
+                  "cat\r\ncat\r\n\x1a"
+                  "cat\r\n"),
+      m_dir.Write("mark-last.txt", "the cat\r\ncat\r\n\x1a"),
+      m_dir.Write("cr-end.txt", "cat\r\ncat\r"),
+  };
+  size_t hits = 0;
+  std::vector<std::string> all = small;
+  all.push_back(m_dir.Write("mixed.txt", generator.File(300, true)));
+  ExpectSameSequence(all, Requests(Coverage::kPaired), {{8, 4099, 1000, 1}}, &hits);
+  all.push_back(m_dir.Write("lengths.txt", PieceLengthFile(generator, 2)));
+  all.push_back(m_dir.Write("huge.txt", generator.Text(40000) + "\r\n" + generator.File(20, true)));
+  ExpectSameSequence(all, Requests(Coverage::kSampled),
+                     {{1, 0, 4099, 1}, {2, 6118, 6118, 1}, {8, 4099, 1000, 200}}, &hits);
+  ExpectSameSequence(small, Requests(Coverage::kSampled),
+                     {{2, 61, 64, 1}, {8, 13, 5, 1}, {8, 1 << 20, 1 << 18, 1}}, &hits);
+  EXPECT_GT(hits, 10000u);
+}
+
+TEST_F(ScanDifferentialTest, ABoundOfOneByteDeliversEveryLineByItself) {
+  // One chunk, a matching line after another: each delivery holds the entry
+  // of one line, and the sink is asked once before each delivery, so the
+  // questions show the pauses (without them one chunk would take a question).
+  std::string file;
+  for (int i = 0; i < 300; ++i) file += "cat " + std::to_string(i) + "\r\n";
+  const std::vector<std::string> paths = {m_dir.Write("lines.txt", file)};
+  ScanParams params;
+  params.words1 = {"cat"};
+  params.tagForm = true;
+  const std::vector<std::string> reference = ReferenceSequence(paths, params);
+  for (size_t held : {size_t{1}, size_t{1} << 20}) {
+    SequenceSink sink;
+    sink = ScanInParallel(paths, params, {8, 1 << 20, 1 << 18, held}, std::move(sink));
+    SCOPED_TRACE("held " + std::to_string(held));
+    EXPECT_EQ(sink.sequence, reference);
+    if (held == 1) {
+      EXPECT_GE(sink.pumps, 300u);
+    } else {
+      EXPECT_LT(sink.pumps, 10u);
     }
   }
 }
