@@ -1,6 +1,5 @@
 #include "import/edict_import.h"
 
-#include <iconv.h>
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
@@ -11,23 +10,10 @@
 
 #include "import/edict_fixture.h"
 #include "platform/cp932.h"
+#include "support/iconv_text.h"
 #include "support/temp_dir.h"
 
 namespace {
-
-std::string ToEucJp(const std::string& utf8) {
-  iconv_t cd = iconv_open("EUC-JP", "UTF-8");
-  std::string out(utf8.size() * 2, '\0');
-  char* in = const_cast<char*>(utf8.data());
-  size_t inLeft = utf8.size();
-  char* o = out.data();
-  size_t outLeft = out.size();
-  const size_t r = iconv(cd, &in, &inLeft, &o, &outLeft);
-  iconv_close(cd);
-  if (r == static_cast<size_t>(-1)) return "";
-  out.resize(out.size() - outLeft);
-  return out;
-}
 
 // The expected lines as the dictionary file holds them.
 std::string FileOf(const std::vector<std::string>& lines) {
@@ -81,7 +67,7 @@ TEST(EdictImport, ImportsTheFixtureFromEachEncoding) {
   const std::vector<Case> cases = {
       {kEdictFixture, "UTF-8", 4},
       {"\xEF\xBB\xBF" + kEdictFixture, "UTF-8", 4},
-      {ToEucJp(kEdictFixture), "EUC-JP", 4},
+      {FromUtf8(kEdictFixture, "EUC-JP"), "EUC-JP", 4},
       {Utf8ToCp932(cp932Fixture).value_or(""), "CP932", 0},
   };
   const std::string expected = FileOf(Concat(kEnglishLines, kJapaneseLines));
@@ -202,7 +188,7 @@ TEST(EdictImport, BytesThatAreNotTextBecomeGetaAndAreCounted) {
 
 TEST(EdictImport, AGivenEncodingOverridesTheDetection) {
   TempDir dir;
-  const std::string source = dir.Write("edict", ToEucJp("辞書 /(n) dictionary/\n"));
+  const std::string source = dir.Write("edict", FromUtf8("辞書 /(n) dictionary/\n", "EUC-JP"));
   const Imported asEuc = Import(Options({{source, std::nullopt}}, dir.Path() + "A.DIC"));
   ASSERT_EQ(asEuc.result, ImportResult::kDone);
   EXPECT_EQ(asEuc.report.encodings, std::vector<std::string>{"EUC-JP"});
@@ -215,7 +201,7 @@ TEST(EdictImport, AGivenEncodingOverridesTheDetection) {
 TEST(EdictImport, SeveralSourcesGoIntoTheSameFiles) {
   TempDir dir;
   const std::string a = dir.Write("a", "猫 [ねこ] /(n) cat/\n");
-  const std::string b = dir.Write("b", ToEucJp("犬 [いぬ] /(n) dog/\n"));
+  const std::string b = dir.Write("b", FromUtf8("犬 [いぬ] /(n) dog/\n", "EUC-JP"));
   const Imported i =
       Import(Options({{a, std::nullopt}, {b, std::nullopt}}, dir.Path() + "OUT.DIC"));
   ASSERT_EQ(i.result, ImportResult::kDone) << i.error;

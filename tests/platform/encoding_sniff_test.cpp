@@ -1,31 +1,14 @@
 #include "platform/encoding_sniff.h"
 
-#include <iconv.h>
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "platform/cp932.h"
+#include "support/iconv_text.h"
 
 namespace {
-
-// text (UTF-8) in another encoding by the system's converter; "" when it fails.
-std::string Convert(const std::string& text, const char* to) {
-  iconv_t cd = iconv_open(to, "UTF-8");
-  if (cd == reinterpret_cast<iconv_t>(-1)) return "";
-  std::string out(text.size() * 4 + 16, '\0');
-  char* in = const_cast<char*>(text.data());
-  size_t inLeft = text.size();
-  char* o = out.data();
-  size_t outLeft = out.size();
-  const size_t r = iconv(cd, &in, &inLeft, &o, &outLeft);
-  iconv_close(cd);
-  if (r == static_cast<size_t>(-1)) return "";
-  out.resize(out.size() - outLeft);
-  return out;
-}
 
 // Dictionary-like text of our own writing, in each encoding the importer reads.
 const std::vector<std::string> kTexts = {
@@ -40,7 +23,7 @@ TEST(EncodingSniff, TellsRealTextInEachEncoding) {
   for (const std::string& utf8 : kTexts) {
     SCOPED_TRACE(utf8);
     const std::optional<std::string> cp932 = Utf8ToCp932(utf8);
-    const std::string euc = Convert(utf8, "EUC-JP");
+    const std::string euc = FromUtf8(utf8, "EUC-JP");
     ASSERT_TRUE(cp932);
     ASSERT_FALSE(euc.empty());
     EXPECT_EQ(SniffTextEncoding(utf8), TextEncoding::kUtf8);
