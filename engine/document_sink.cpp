@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <memory>
 #include <optional>
 #include <string>
 
@@ -19,19 +18,12 @@ namespace {
 
 // The encoding the start of a dictionary file reads as; nothing when it
 // cannot be read.
-std::optional<TextEncoding> SniffFileEncoding(std::string_view cp932Path) {
+std::optional<TextEncoding> EncodingOfFile(std::string_view cp932Path) {
   const int fd = OpenRegularFileForReading(cp932Path);
   if (fd < 0) return std::nullopt;
-  // Not cleared first: a folder of 100,000 small files is looked at once each.
-  const auto block = std::make_unique_for_overwrite<char[]>(kSniffBlockBytes);
-  size_t got = 0;
-  while (got < kSniffBlockBytes) {
-    const ssize_t n = pread(fd, block.get() + got, kSniffBlockBytes - got, static_cast<off_t>(got));
-    if (n <= 0) break;
-    got += static_cast<size_t>(n);
-  }
+  const TextEncoding encoding = SniffFileEncoding(fd);
   close(fd);
-  return SniffTextEncoding(std::string_view(block.get(), got));
+  return encoding;
 }
 
 // A path as a shell takes it: as it stands when it holds nothing a shell
@@ -132,7 +124,7 @@ void DocumentSink::UpdateViews() {
 void DocumentSink::CheckEncoding(std::string_view path) {
   CNarudicApp& app = m_doc.App();
   if (!app.m_encodingChecked.emplace(path).second) return;
-  const std::optional<TextEncoding> encoding = SniffFileEncoding(path);
+  const std::optional<TextEncoding> encoding = EncodingOfFile(path);
   if (encoding && *encoding != TextEncoding::kCp932) {
     app.Ui().ShowStatusText(ForeignEncodingNotice(path, *encoding));
   }

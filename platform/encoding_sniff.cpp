@@ -1,5 +1,10 @@
 #include "platform/encoding_sniff.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <memory>
+
 #include "platform/cp932.h"
 #include "platform/utf8_sequence.h"
 
@@ -114,4 +119,17 @@ std::string_view TextEncodingName(TextEncoding encoding) {
       break;
   }
   return "CP932";
+}
+
+TextEncoding SniffFileEncoding(int fd) {
+  // Not cleared first: a folder of 100,000 small files is looked at once each.
+  const auto block = std::make_unique_for_overwrite<char[]>(kSniffBlockBytes);
+  size_t got = 0;
+  while (got < kSniffBlockBytes) {
+    const ssize_t n = pread(fd, block.get() + got, kSniffBlockBytes - got, static_cast<off_t>(got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  return SniffTextEncoding(std::string_view(block.get(), got));
 }

@@ -29,5 +29,9 @@ inline constexpr size_t kSniffBlockBytes = 64 * 1024;
 // katakana.
 TextEncoding SniffTextEncoding(std::string_view firstBlock);
 
+// The same for an open file, from its first kSniffBlockBytes (read from its
+// start whatever its offset; a file that cannot be read is an empty block).
+TextEncoding SniffFileEncoding(int fd);
+
 // "CP932", "UTF-8" or "EUC-JP": the names wordprobe-import's --from takes.
 std::string_view TextEncodingName(TextEncoding encoding);

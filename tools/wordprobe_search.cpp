@@ -638,17 +638,8 @@ class OutputSink : public SearchSink {
     m_files[file].encodingChecked = true;
     const int fd = open(NativePath(m_files[file].scanPath).c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return;
-    std::string block(kSniffBlockBytes, '\0');
-    size_t got = 0;
-    while (got < block.size()) {
-      const ssize_t n = read(fd, block.data() + got, block.size() - got);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      got += static_cast<size_t>(n);
-    }
+    const TextEncoding encoding = SniffFileEncoding(fd);
     close(fd);
-    block.resize(got);
-    const TextEncoding encoding = SniffTextEncoding(block);
     if (encoding == TextEncoding::kCp932) return;
     std::string from(TextEncodingName(encoding));
     for (char& c : from) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 0x20 : c);

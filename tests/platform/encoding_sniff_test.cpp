@@ -1,5 +1,8 @@
 #include "platform/encoding_sniff.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,6 +10,7 @@
 
 #include "platform/cp932.h"
 #include "support/iconv_text.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -75,6 +79,29 @@ TEST(EncodingSniff, EdgeCases) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(SniffTextEncoding(c.bytes), c.expected) << c.what;
+  }
+}
+
+TEST(EncodingSniff, AnOpenFileIsJudgedByItsStartWhereverItsOffsetStands) {
+  TempDir dir;
+  // Only the first block counts: UTF-8 text after it changes nothing.
+  const std::string tail = "辞書を引く\n";
+  const struct {
+    std::string bytes;
+    TextEncoding expected;
+  } cases[] = {
+      {tail, TextEncoding::kUtf8},
+      {FromUtf8("辞書を引く\n", "EUC-JP"), TextEncoding::kEucJp},
+      {std::string(kSniffBlockBytes, 'a') + tail, TextEncoding::kCp932},
+      {"", TextEncoding::kCp932},
+  };
+  for (const auto& c : cases) {
+    const std::string path = dir.Write("dict", c.bytes);
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    lseek(fd, 0, SEEK_END);
+    EXPECT_EQ(SniffFileEncoding(fd), c.expected) << c.bytes.size();
+    close(fd);
   }
 }
 
