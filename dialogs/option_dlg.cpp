@@ -20,6 +20,9 @@
 namespace {
 
 constexpr std::string_view kWindowSize = "WindowSize";
+// The scan threads: a control of our own beside the search switches, since
+// the setting belongs to every search.
+constexpr int kThreadsId = 210;
 
 int Ticked(const QCheckBox* box) {
   return box->isChecked() ? 1 : 0;
@@ -28,6 +31,14 @@ int Ticked(const QCheckBox* box) {
 // The number a number text of an edit starts with (0 when it starts with none).
 int NumberIn(const QLineEdit* edit) {
   return ParseDecimal(edit->text().toStdString());
+}
+
+// Whether an edit holds a whole number of 0 or more and nothing else (blanks
+// around it aside).
+bool HoldsCount(const QLineEdit* edit) {
+  const QString text = edit->text().trimmed();
+  return !text.isEmpty() &&
+         std::all_of(text.begin(), text.end(), [](QChar c) { return c >= '0' && c <= '9'; });
 }
 
 }  // namespace
@@ -62,6 +73,9 @@ COptionDlg::COptionDlg(CNarudicApp& app, QWidget* parent) : QDialog(parent), m_a
   flag(203, "タグ形式で出力", 5, 115, 145, options, "TagForm");
   flag(166, "ﾌｨﾝﾄﾞｳの位置を保存", 5, 125, 90, kWindowSize, "Save");
   flag(169, "検索終了後重複チェックをする", 5, 135, 125, options, "CheckData");
+  t.Label(DialogTemplate::kNoId, QStringLiteral("検索ｽﾚｯﾄﾞ数"), 97, 127, 45, 8);
+  m_threads = t.Edit(kThreadsId, 142, 125, 25, 13);
+  m_threads->setToolTip(QStringLiteral("0: CPUのコアの数だけ使います"));
   t.GroupBox(QStringLiteral("検索モード設定"), 180, 60, 65, 75);
   m_normal = t.CheckBox(152, QStringLiteral("ﾉｰﾏﾙ"), 185, 70, 35, 10);
   m_quick = t.CheckBox(153, QStringLiteral("ｸｲｯｸ"), 185, 80, 30, 10);
@@ -82,6 +96,7 @@ COptionDlg::COptionDlg(CNarudicApp& app, QWidget* parent) : QDialog(parent), m_a
   // Only the user's own typing is checked, never the dialog showing its fields.
   WatchField(m_column.Widget(), [this] { return CheckColumn(); });
   WatchField(m_hits.Widget(), [this] { return CheckHits(); });
+  WatchField(m_threads, [this] { return CheckThreads(); });
   connect(print, &QPushButton::clicked, this, [this] { RunPrintOptDialog(this, m_app); });
   connect(quickTable, &QPushButton::clicked, this, [this] { RunQuickDialog(this, m_app); });
   connect(font, &QPushButton::clicked, this, [this] { ChooseTextFont(this, m_app); });
@@ -95,6 +110,7 @@ void COptionDlg::ReadFields() {
   m_column.Show(m_app.GetProfileString(section::kOptions, "Column", "70"));
   m_hits.Show(m_app.GetProfileString(section::kOptions, "Hits", "20"));
   m_indexDir.Show(m_app.GetProfileString(section::kIndex, "Dir"));
+  m_threads->setText(QString::number(m_app.GetProfileInt(section::kOptions, "Threads", 0)));
   // A mode the dialog does not know ticks no box.
   const int mode = m_app.GetProfileInt(section::kOptions, "Mode", 0);
   m_normal->setChecked(mode == 0);
@@ -133,6 +149,13 @@ bool COptionDlg::CheckHits() {
   return false;
 }
 
+bool COptionDlg::CheckThreads() {
+  if (HoldsCount(m_threads)) return true;
+  m_app.Complain("ｽﾚｯﾄﾞ数は0以上の数で指定してください!!(0はCPUのコアの数)");
+  m_threads->setText(QStringLiteral("0"));
+  return false;
+}
+
 void COptionDlg::OnDirButton() {
   const std::optional<std::string> dir =
       m_indexDir.TakeOrComplain(m_app, QStringLiteral("インデックスファイルのあるディレクトリ"));
@@ -145,6 +168,7 @@ void COptionDlg::OnDirButton() {
 void COptionDlg::OnOk() {
   SettleField(m_column.Widget());  // a width out of range is only a warning
   if (!SettleField(m_hits.Widget())) return;
+  if (!SettleField(m_threads)) return;
   const std::optional<std::string> column =
       m_column.TakeOrComplain(m_app, QStringLiteral("画面出力時の整形桁数"));
   if (!column) return;
@@ -173,6 +197,7 @@ void COptionDlg::OnOk() {
                            .Int(options, "TagForm", FlagOf("TagForm"))
                            .Int(options, "Mode", mode)
                            .String(options, "Hits", *hits)
+                           .Int(options, "Threads", NumberIn(m_threads))
                            .Done();
   if (written) accept();
 }

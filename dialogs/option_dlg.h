@@ -1,7 +1,7 @@
 // The search options dialog (resource 102): match types, case folding, display
-// options, search mode, index search and index directory, with the buttons that
-// open the print options, the quick-mode table, the font choice and the
-// directory dialog. It writes its fields at OK; what the dialogs it opens store
+// options, search mode, index search and index directory, the number of scan
+// threads, with the buttons that open the print options, the quick-mode table,
+// the font choice and the directory dialog. It writes its fields at OK; what the dialogs it opens store
 // is stored at once and stays when it is cancelled.
 #pragma once
 
@@ -13,6 +13,7 @@
 
 class CNarudicApp;
 class QCheckBox;
+class QLineEdit;
 
 class COptionDlg : public QDialog {
   Q_OBJECT
@@ -34,6 +35,7 @@ class COptionDlg : public QDialog {
   // when the text was warned about or refused.
   bool CheckColumn();
   bool CheckHits();
+  bool CheckThreads();
   void OnDirButton();
   void OnOk();
 
@@ -45,6 +47,7 @@ class COptionDlg : public QDialog {
   Cp932Edit m_hits;
   Cp932Edit m_column;
   Cp932Edit m_indexDir;
+  QLineEdit* m_threads;  // scan threads, "Options" / "Threads"; 0: one per core
 };
 
 // Runs the dialog; true when it ended with OK (its settings are written).

@@ -162,14 +162,16 @@ class DictionarySearch {
 
 }  // namespace
 
-std::string IndexOutOfDateMessage(const StaleIndexFile& file) {
+std::string IndexOutOfDateLookupMessage(const StaleIndexFile& file) {
   const std::string path = Cp932ToUtf8(file.path);
   const std::string what = file.why == StaleIndexFile::Why::kGone
                                ? "辞書ファイル " + path + " が見つかりません。"
                                : "辞書ファイル " + path + " はインデックスより新しくなっています。";
-  return what +
-         "m(__)m\nwordprobe-index でインデックスを作り直してください。\n"
-         "今回はインデックスを使わずに検索します。";
+  return what + "m(__)m\nwordprobe-index でインデックスを作り直してください。";
+}
+
+std::string IndexOutOfDateMessage(const StaleIndexFile& file) {
+  return IndexOutOfDateLookupMessage(file) + "\n今回はインデックスを使わずに検索します。";
 }
 
 std::string IndexOutOfDateLine(const StaleIndexFile& file) {

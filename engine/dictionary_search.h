@@ -23,6 +23,9 @@ inline constexpr std::string_view kFileListFailedMessage = "失敗しました(/
 // in the desktop program's words, and as the command-line search says it.
 std::string IndexOutOfDateMessage(const StaleIndexFile& file);
 std::string IndexOutOfDateLine(const StaleIndexFile& file);
+// The same for the results view's word lookup, which declines too but has no
+// scan to answer instead: the message asks only for the index to be rebuilt.
+std::string IndexOutOfDateLookupMessage(const StaleIndexFile& file);
 
 // The progress titles: the title a search began with, and what it is doing.
 std::string ScanTitle(std::string_view savedTitle, std::string_view path);

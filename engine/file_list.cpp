@@ -1,7 +1,6 @@
 #include "engine/file_list.h"
 
 #include <algorithm>
-#include <numeric>
 #include <optional>
 #include <string_view>
 
@@ -16,7 +15,11 @@ bool AppendListed(std::vector<std::string>& list, const std::string& dir,
                   const std::string& pattern, const ListingPump& pump) {
   const DirListing listing = ListFiles(dir, pattern, pump);
   if (!listing.ok) return false;
-  for (const std::string& name : listing.names) list.push_back(dir + name);
+  size_t appended = 0;
+  for (const std::string& name : listing.names) {
+    if (pump && ++appended % kNamesPerPump == 0) pump();
+    list.push_back(dir + name);
+  }
   return true;
 }
 
@@ -58,18 +61,12 @@ void MoveQuickFilesToFront(ProfileFile& settings, std::string_view quickKey,
   // first copy of a listed path moves to the front (a path that two slots list
   // stays once behind). One pass, and a listed path already in the list moves
   // there as it is: a folder of 100,000 files must cost neither a search of
-  // the list per file nor a new text per file. The listed names are looked up
-  // in an index sorted by name.
-  std::vector<size_t> byName(names.size());
-  std::iota(byName.begin(), byName.end(), size_t{0});
-  std::sort(byName.begin(), byName.end(),
-            [&names](size_t a, size_t b) { return names[a] < names[b]; });
-  const auto listedAt = [&](std::string_view name) -> std::optional<size_t> {
-    const auto at =
-        std::lower_bound(byName.begin(), byName.end(), name,
-                         [&names](size_t i, std::string_view n) { return names[i] < n; });
-    if (at == byName.end() || names[*at] != name) return std::nullopt;
-    return *at;
+  // the list per file nor a new text per file. The listing comes sorted by
+  // byte order, so a listed name is found by a binary search of it.
+  const auto listedAt = [&names](std::string_view name) -> std::optional<size_t> {
+    const auto at = std::lower_bound(names.begin(), names.end(), name);
+    if (at == names.end() || *at != name) return std::nullopt;
+    return static_cast<size_t>(at - names.begin());
   };
   std::vector<std::string> arranged(names.size());
   std::vector<bool> taken(names.size());
@@ -87,6 +84,7 @@ void MoveQuickFilesToFront(ProfileFile& settings, std::string_view quickKey,
     arranged.push_back(std::move(path));
   }
   for (size_t i = 0; i < names.size(); ++i) {
+    if (pump && (i + 1) % kNamesPerPump == 0) pump();
     if (!taken[i]) arranged[i] = dir + names[i];
   }
   files = std::move(arranged);

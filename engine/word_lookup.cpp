@@ -5,8 +5,10 @@
 #include "engine/narudic_app.h"
 #include "engine/narudic_doc.h"
 #include "engine/settings_names.h"
+#include "index/index_freshness.h"
 #include "index/index_search.h"
 #include "platform/cp932.h"
+#include "platform/dir_listing.h"
 
 void CNarudicDoc::SearchIndex(const IndexVariant& variant, std::string_view keyword,
                               const std::string& indexPath) {
@@ -35,6 +37,17 @@ void CNarudicDoc::LookUpWord(std::string_view word) {
   m_indexSettingsPath = FindIndexSettings(indexDir);
   const auto first = static_cast<unsigned char>(word.front());
   if (IsLeadByte(first)) return;
+  // As the search does, an index older than a file it names is not used: its
+  // postings may point into other lines. A word lookup is no search that
+  // could scan instead (it runs inside whatever the view was doing, a running
+  // search included), so it only says so.
+  if (!m_indexSettingsPath.empty()) {
+    const std::vector<StaleIndexFile> stale = FindStaleIndexFiles(NativePath(m_indexSettingsPath));
+    if (!stale.empty()) {
+      m_app.Ui().MessageBox(IndexOutOfDateLookupMessage(stale.front()), kAppTitle, MsgButtons::Ok);
+      return;
+    }
+  }
   // The file name keeps the clicked word's case; the word is looked up in lower case.
   SearchIndex(IndexVariant{true, true, IndexShape::kOneWord}, AnsiLower(word),
               IndexFilePath(indexDir, first));

@@ -118,10 +118,10 @@ class Importer {
       : m_options(options), m_report(report), m_buckets(options.split ? kBuckets : 1) {}
 
   // Converts one decoded source, whose input took sourceBytes of the total;
-  // false (with error) when strict refuses.
-  bool Convert(const std::string& path, const DecodedText& text, uint64_t doneBefore,
-               uint64_t sourceBytes, uint64_t total, const ImportProgress& progress,
-               std::string* error) {
+  // kRefused (with error) when strict refuses, kStopped when progress says so.
+  ImportResult Convert(const std::string& path, const DecodedText& text, uint64_t doneBefore,
+                       uint64_t sourceBytes, uint64_t total, const ImportProgress& progress,
+                       std::string* error) {
     std::string_view rest = text.utf8;
     size_t lineNumber = 0;
     uint64_t nextProgress = kProgressStep;
@@ -131,14 +131,16 @@ class Importer {
       rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
       ++lineNumber;
       if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-      if (!ConvertLine(path, lineNumber, line, error)) return false;
+      if (!ConvertLine(path, lineNumber, line, error)) return ImportResult::kRefused;
       const uint64_t done = text.utf8.size() - rest.size();
       if (progress && done >= nextProgress) {
-        progress(doneBefore + done * sourceBytes / text.utf8.size(), total);
+        if (!progress(doneBefore + done * sourceBytes / text.utf8.size(), total)) {
+          return ImportResult::kStopped;
+        }
         nextProgress = done + kProgressStep;
       }
     }
-    return true;
+    return ImportResult::kDone;
   }
 
   // The path of a file the import writes that is one of the inputs, or "".
@@ -356,12 +358,18 @@ ImportResult ImportEdict(const ImportOptions& options, const ImportProgress& pro
   std::vector<uint64_t> sizes(o.sources.size());
   std::vector<std::pair<dev_t, ino_t>> identities(o.sources.size());
   uint64_t total = 0;
+  // Reading and decoding a large source take a while too: a stop is seen
+  // after each.
+  const auto keepGoing = [&progress](uint64_t done, uint64_t all) {
+    return !progress || progress(done, all);
+  };
   for (size_t i = 0; i < o.sources.size(); ++i) {
     if (!ReadWholeFile(o.sources[i].path, &inputs[i], &identities[i], error)) {
       return ImportResult::kFailed;
     }
     sizes[i] = inputs[i].size();
     total += sizes[i];
+    if (!keepGoing(0, total)) return ImportResult::kStopped;
   }
 
   Importer importer(o, report);
@@ -373,6 +381,7 @@ ImportResult ImportEdict(const ImportOptions& options, const ImportProgress& pro
     report->encodings.emplace_back(TextEncodingName(from));
     const DecodedText text = DecodeToUtf8(inputs[i], from);
     std::string().swap(inputs[i]);
+    if (!keepGoing(done, total)) return ImportResult::kStopped;
     if (text.undecodable > 0) {
       if (report->undecodable == 0) {
         report->firstUndecodable = Location(path, text.firstUndecodableLine);
@@ -385,11 +394,11 @@ ImportResult ImportEdict(const ImportOptions& options, const ImportProgress& pro
       }
     }
     const uint64_t sourceBytes = sizes[i];
-    if (!importer.Convert(path, text, done, sourceBytes, total, progress, error)) {
-      return ImportResult::kRefused;
-    }
+    const ImportResult converted =
+        importer.Convert(path, text, done, sourceBytes, total, progress, error);
+    if (converted != ImportResult::kDone) return converted;
     done += sourceBytes;
-    if (progress) progress(done, total);
+    if (!keepGoing(done, total)) return ImportResult::kStopped;
   }
   if (report->entries == 0) {
     *error = "no EDICT entry found (lines of the form: WORD [READING] /gloss/gloss/)";

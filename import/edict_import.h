@@ -63,14 +63,17 @@ enum class ImportResult {
   kDone,
   kFailed,   // unreadable input, nothing to import, a file that could not be written
   kRefused,  // strict, and a character had to be substituted: nothing written
+  kStopped,  // the progress callback asked to stop: nothing written
 };
 
-// Called now and then with the bytes of input read so far and in all.
-using ImportProgress = std::function<void(uint64_t done, uint64_t total)>;
+// Called now and then with the bytes of input read so far and in all; false
+// stops the import. It is asked until the files are written, not while they
+// are: a stop then would leave the files of a split import from two imports.
+using ImportProgress = std::function<bool(uint64_t done, uint64_t total)>;
 
 // Reads every source and writes the dictionary file or files, each replaced
 // atomically: an interrupted import leaves each file as it was or whole. error
-// says why (UTF-8) unless kDone.
+// says why (UTF-8) unless kDone or kStopped.
 ImportResult ImportEdict(const ImportOptions& options, const ImportProgress& progress,
                          ImportReport* report, std::string* error);
 

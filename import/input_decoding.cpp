@@ -3,9 +3,9 @@
 #include <iconv.h>
 
 #include <algorithm>
-#include <cerrno>
 
 #include "platform/cp932.h"
+#include "platform/iconv_append.h"
 #include "platform/utf8_sequence.h"
 
 namespace {
@@ -58,28 +58,14 @@ void DecodeEucJp(std::string_view bytes, DecodedText& out) {
   size_t inLeft = bytes.size();
   // Two EUC-JP bytes give at most three UTF-8 bytes; one byte at most two
   // (half-width katakana take two EUC-JP bytes and three UTF-8 bytes).
-  out.utf8.resize(bytes.size() * 2 + 16);
-  size_t used = 0;
-  while (inLeft > 0) {
-    if (out.utf8.size() - used < 64) out.utf8.resize(out.utf8.size() * 2);
-    char* o = out.utf8.data() + used;
-    size_t outLeft = out.utf8.size() - used;
-    const size_t r = iconv(cd, &in, &inLeft, &o, &outLeft);
-    used = out.utf8.size() - outLeft;
-    if (r != static_cast<size_t>(-1)) break;
-    if (errno == E2BIG) {
-      out.utf8.resize(out.utf8.size() * 2);
-      continue;
-    }
-    out.utf8.resize(used);
+  out.utf8.reserve(bytes.size() * 3 / 2 + 16);
+  while (!AppendConverted(cd, in, inLeft, out.utf8, 2)) {
+    // A bad byte, or a character cut off at the end: one byte is passed over,
+    // so that the next one can begin a character again.
     NoteBad(out, bytes, static_cast<size_t>(in - bytes.data()));
-    used = out.utf8.size();
-    out.utf8.resize(used + inLeft * 2 + 16);
     ++in;
     --inLeft;
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
   }
-  out.utf8.resize(used);
   iconv_close(cd);
 }
 

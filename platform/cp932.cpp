@@ -5,11 +5,12 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <mutex>
+
+#include "platform/iconv_append.h"
 
 namespace {
 
@@ -53,31 +54,6 @@ size_t UndecodableLength(const char* p, size_t left) {
   const auto c = static_cast<unsigned char>(p[0]);
   if (IsLeadByte(c) && left >= 2 && IsTrailByte(static_cast<unsigned char>(p[1]))) return 2;
   return 1;
-}
-
-// Appends the conversion of the input to out, up to its end or up to a place that
-// does not convert; false there, with in and inLeft at that place.
-// bytesPerInputByte is the most output one input byte can give.
-bool AppendConverted(iconv_t cd, char*& in, size_t& inLeft, std::string& out,
-                     size_t bytesPerInputByte) {
-  size_t used = out.size();
-  out.resize(used + inLeft * bytesPerInputByte + 4);
-  bool converted = true;
-  while (inLeft > 0) {
-    char* o = out.data() + used;
-    size_t outLeft = out.size() - used;
-    const size_t r = iconv(cd, &in, &inLeft, &o, &outLeft);
-    used = out.size() - outLeft;
-    if (r != static_cast<size_t>(-1)) break;
-    if (errno != E2BIG) {
-      converted = false;
-      iconv(cd, nullptr, nullptr, nullptr, nullptr);
-      break;
-    }
-    out.resize(out.size() * 2);
-  }
-  out.resize(used);
-  return converted;
 }
 
 // Appends the decoding of cp932 to out, handing every undecodable place to

@@ -123,7 +123,14 @@ DirListing List(std::string_view dirText, EntryKind wanted, std::string_view pre
     listing.names.push_back(std::string(prefix) + *name);
   }
   closedir(dir);
-  std::sort(listing.names.begin(), listing.names.end());
+  // Sorting 100,000 names takes tens of milliseconds: events are taken every
+  // so many comparisons (a few hundred microseconds' work) as well.
+  size_t compared = 0;
+  std::sort(listing.names.begin(), listing.names.end(),
+            [&pump, &compared](const std::string& a, const std::string& b) {
+              if (pump && ++compared % kComparisonsPerPump == 0) pump();
+              return a < b;
+            });
   if (pump && listing.names.size() >= kNamesPerPump) pump();  // after the sort of many
   return listing;
 }

@@ -32,6 +32,8 @@ struct DirListing {
 // listing is never cut short: a Stop is seen by what follows it.
 using ListingPump = std::function<void()>;
 inline constexpr size_t kNamesPerPump = 4096;
+// And every so many comparisons while the names are sorted.
+inline constexpr size_t kComparisonsPerPump = 16384;
 
 // The regular files of a directory whose names match a pattern. dirText ends in
 // '/' (or is empty for the current directory) and pattern is a file-name

@@ -17,12 +17,15 @@ build="${WORDPROBE_FUZZ_BUILD_DIR:-$root/build-fuzz}"
 seconds="${1:-60}"
 shift || true
 jobs="${WORDPROBE_FUZZ_JOBS:-3}"
+# shellcheck source=scripts/jobs.sh
+source "$root/scripts/jobs.sh"
+build_jobs="$(wordprobe_jobs)"
 
 # Debian's clang brings libFuzzer's runtime and the sanitizers with it.
 "$root/scripts/install-deps.sh" clang cmake ninja-build pkg-config libgtest-dev libgmock-dev
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_COMPILER=clang++ -DWORDPROBE_FUZZ=ON -DWORDPROBE_BUILD_DESKTOP=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" --target fuzzers
+cmake --build "$build" -j"$build_jobs" --target fuzzers
 
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then

@@ -1,7 +1,19 @@
 #include "tools/stop_signals.h"
 
+#include <unistd.h>
+
 #include <csignal>
 #include <initializer_list>
+
+namespace {
+
+volatile sig_atomic_t g_caught = 0;
+
+extern "C" void RecordStopSignal(int signal) {
+  g_caught = signal;
+}
+
+}  // namespace
 
 void CatchStopSignals(void (*handler)(int)) {
   struct sigaction action {};
@@ -12,4 +24,18 @@ void CatchStopSignals(void (*handler)(int)) {
     if (sigaction(signo, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
     sigaction(signo, &action, nullptr);
   }
+}
+
+void CatchStopSignals() {
+  CatchStopSignals(RecordStopSignal);
+}
+
+int CaughtStopSignal() {
+  return g_caught;
+}
+
+void EndByStopSignal(int signal) {
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
+  _exit(128 + signal);  // in case the signal is blocked
 }

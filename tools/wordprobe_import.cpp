@@ -12,6 +12,7 @@
 #include "import/edict_import.h"
 #include "import/slot_registration.h"
 #include "platform/profile_file.h"
+#include "tools/stop_signals.h"
 #include "tools/tool_output.h"
 #include "wordprobe_version.h"
 
@@ -48,7 +49,8 @@ constexpr std::string_view kUsage =
     "  --help, --version\n"
     "\n"
     "Exit status: 0 imported, 1 no EDICT entry in the input (nothing written),\n"
-    "2 an error, wrong usage or a --strict refusal (nothing written).\n";
+    "2 an error, wrong usage or a --strict refusal (nothing written), 130 stopped\n"
+    "by Ctrl-C (nothing written).\n";
 
 void Say(std::string_view text) {
   SayAs(kProgram, text);
@@ -185,10 +187,19 @@ int Run(int argc, char** argv) {
   PercentProgressLine progress("importing");
   ImportReport report;
   std::string error;
+  // The import stops at its next step, before it writes anything, and the
+  // program then ends by that signal. Once the files are being written they
+  // are all written, each whole, and the registration follows.
+  CatchStopSignals();
   const ImportResult result = ImportEdict(
-      o->import, [&](uint64_t done, uint64_t total) { progress.Show(done, total); }, &report,
-      &error);
+      o->import,
+      [&](uint64_t done, uint64_t total) {
+        progress.Show(done, total);
+        return CaughtStopSignal() == 0;
+      },
+      &report, &error);
   progress.Clear();
+  if (result == ImportResult::kStopped) EndByStopSignal(CaughtStopSignal());
   if (result != ImportResult::kDone) {
     Say(error);
     if (result == ImportResult::kRefused) Say("nothing was written");

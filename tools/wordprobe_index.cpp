@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -45,19 +44,6 @@ constexpr std::string_view kUsage =
     "first \" : \". Exit status: 0 built, 1 no dictionary file registered, 2 an\n"
     "error, wrong usage or built without some files or lines (one line about each\n"
     "on standard error), 130 stopped by Ctrl-C.\n";
-
-// The signal that asked the build to stop, 0 while none has.
-volatile sig_atomic_t g_stopSignal = 0;
-
-void OnStopSignal(int signal) {
-  g_stopSignal = signal;
-}
-
-void EndByStopSignal() {
-  const int signal = g_stopSignal;
-  std::signal(signal, SIG_DFL);
-  std::raise(signal);
-}
 
 void Say(std::string_view text) {
   SayAs(kProgram, text);
@@ -167,16 +153,16 @@ int Run(int argc, char** argv) {
   std::string error;
   // The build stops at its next step and removes its work folder; the program
   // then ends by that signal.
-  CatchStopSignals(OnStopSignal);
+  CatchStopSignals();
   const bool built = BuildIndex(
       sources, outDir,
       [&](uint64_t done, uint64_t total) {
         progress.Show(done, total);
-        return g_stopSignal == 0;
+        return CaughtStopSignal() == 0;
       },
       &report, &error);
   progress.Clear();
-  if (g_stopSignal != 0 && !built) EndByStopSignal();
+  if (CaughtStopSignal() != 0 && !built) EndByStopSignal(CaughtStopSignal());
   for (const std::string& warning : report.warnings) Say(warning);
   if (!built) {
     Say(error);

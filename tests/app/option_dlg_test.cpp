@@ -11,12 +11,13 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "common/text_font.h"
 #include "dialog_actions.h"
 #include "dialog_fixture.h"
 #include "dialogs/dialog_units.h"
-#include "common/text_font.h"
 #include "dialogs/font_choice.h"
 #include "dialogs/option_dlg.h"
+#include "engine/search_request.h"
 #include "engine/settings_names.h"
 
 namespace {
@@ -37,6 +38,7 @@ class OptionDlgTest : public QObject {
   void ModeBoxesStayOneChoice();
   void WidthOnlyWarns();
   void HitsAreCheckedAndReplaced();
+  void ThreadsAreShownCheckedAndWritten();
   void ShowingFieldsRaisesNoChecks();
   void TextWithoutCp932FormIsRefusedAtOk();
   void CancelKeepsWhatTheOtherDialogsStored();
@@ -66,6 +68,7 @@ void OptionDlgTest::LayoutFollowsTheTemplate() {
                   {203, "タグ形式で出力", 5, 115, 145, 10},
                   {166, "ﾌｨﾝﾄﾞｳの位置を保存", 5, 125, 90, 10},
                   {169, "検索終了後重複チェックをする", 5, 135, 125, 10},
+                  {210, nullptr, 142, 125, 25, 13},
                   {152, "ﾉｰﾏﾙ", 185, 70, 35, 10},
                   {153, "ｸｲｯｸ", 185, 80, 30, 10},
                   {154, "超ｸｲｯｸ", 185, 90, 40, 10},
@@ -85,6 +88,7 @@ void OptionDlgTest::LayoutFollowsTheTemplate() {
                        {QStringLiteral("件ヒットするごとに画面更新"), units.Rect(50, 75, 115, 8)},
                        {QStringLiteral("画面出力時の整形桁数"), units.Rect(5, 85, 85, 8)},
                        {QStringLiteral("(DrawTextﾓｰﾄﾞで有効)"), units.Rect(5, 95, 85, 8)},
+                       {QStringLiteral("検索ｽﾚｯﾄﾞ数"), units.Rect(97, 127, 45, 8)},
                        {QStringLiteral("ｲﾝﾃﾞｯｸｽﾌｧｲﾙのあるﾃﾞｨﾚｸﾄﾘ"), units.Rect(0, 145, 105, 8)},
                    }));
   QMap<QString, QRect> groups;
@@ -128,7 +132,7 @@ void OptionDlgTest::OkWritesEveryFieldInOrder() {
   QCOMPARE(f.IniText(),
            std::string("[Options]\nKW1Word=0\nKW1Forward=1\nKW1Back=0\nKW2Word=1\nKW2Forward=0\n"
                        "KW2Back=0\nIgnoreCase=1\nColumn=70\nDrawText=1\nCheckData=1\nIndex=1\n"
-                       "TagForm=1\nMode=2\nHits=50\n\n[WindowSize]\nSave=1\n\n[Index]\n"
+                       "TagForm=1\nMode=2\nHits=50\nThreads=0\n\n[WindowSize]\nSave=1\n\n[Index]\n"
                        "Dir=/data/\x8d\xf5\x88\xf8/\n"));  // 索引
 }
 
@@ -254,6 +258,49 @@ void OptionDlgTest::HitsAreCheckedAndReplaced() {
   QVERIFY(dialog.isVisible());
   Click(&dialog, 1);
   QCOMPARE(f.app.GetProfileString(section::kOptions, "Hits"), std::string("10"));
+}
+
+void OptionDlgTest::ThreadsAreShownCheckedAndWritten() {
+  DialogFixture f;
+  f.app.WriteProfileInt(section::kOptions, "Threads", 3);
+  {
+    COptionDlg dialog(f.app);
+    dialog.show();
+    QLineEdit* threads = Control<QLineEdit>(&dialog, 210);
+    QCOMPARE(threads->text(), QStringLiteral("3"));
+    QVERIFY(!threads->toolTip().isEmpty());  // says what 0 means
+    Retype(threads, QStringLiteral("12"));
+    Click(&dialog, 1);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(f.app.GetProfileInt(section::kOptions, "Threads", -1), 12);
+    QCOMPARE(f.ui.messages, kNoMessages);
+  }
+  // What the search reads is what the dialog wrote.
+  QCOMPARE(ReadSearchRequest(f.app.Profile()).threads, 12);
+
+  // Anything but a whole number of 0 or more is refused when the field is
+  // left, and at OK, and replaced by 0 (one thread per core); so is a blank.
+  const std::string refusal = "ｽﾚｯﾄﾞ数は0以上の数で指定してください!!(0はCPUのコアの数)";
+  for (const QString& typed :
+       {QStringLiteral("-2"), QStringLiteral("four"), QStringLiteral(" "), QStringLiteral("4x")}) {
+    f.ui.messages.clear();
+    COptionDlg dialog(f.app);
+    dialog.show();
+    QLineEdit* threads = Control<QLineEdit>(&dialog, 210);
+    Retype(threads, typed);
+    Leave(threads);
+    QCOMPARE(f.ui.messages, std::vector<std::string>{refusal});
+    QCOMPARE(threads->text(), QStringLiteral("0"));
+    Retype(threads, typed);
+    Click(&dialog, 1);
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(f.ui.messages.size(), size_t(2));
+    QCOMPARE(f.app.GetProfileInt(section::kOptions, "Threads", -1), 12);
+    Click(&dialog, 1);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(f.app.GetProfileInt(section::kOptions, "Threads", -1), 0);
+    f.app.WriteProfileInt(section::kOptions, "Threads", 12);
+  }
 }
 
 void OptionDlgTest::ShowingFieldsRaisesNoChecks() {

@@ -168,6 +168,48 @@ TEST(EdictImport, StrictRefusesASubstitutionAndWritesNothing) {
   EXPECT_EQ(ok.result, ImportResult::kDone) << ok.error;
 }
 
+TEST(EdictImport, AStopBeforeTheWritingWritesNothing) {
+  // Two sources of a few progress steps each: the import is asked after each
+  // read, each decoding, every step of the conversion and once before it
+  // writes. A stop at any of those leaves the old files and no other file.
+  TempDir dir;
+  std::string large;
+  for (int i = 0; large.size() < (3u << 20); ++i) {
+    large += "語" + std::to_string(i) + " [ご] /(n) word number " + std::to_string(i) + "/\n";
+  }
+  const std::string first = dir.Write("first", large);
+  const std::string second = dir.Write("second", kEdictFixture);
+  const std::string old = dir.Write("out/OUT.DIC", "old dictionary\r\n");
+  ImportOptions options =
+      Options({{first, std::nullopt}, {second, std::nullopt}}, dir.Path() + "out/OUT.DIC");
+  int asked = 0;
+  ImportReport report;
+  std::string error;
+  ASSERT_EQ(ImportEdict(
+                options, [&](uint64_t, uint64_t) { return ++asked, true; }, &report, &error),
+            ImportResult::kDone)
+      << error;
+  ASSERT_GT(asked, 6);
+  for (const bool split : {false, true}) {
+    options.split = split;
+    options.out = dir.Path() + (split ? "split" : "out/OUT.DIC");
+    for (int stopAt = 1; stopAt <= asked; ++stopAt) {
+      SCOPED_TRACE(stopAt);
+      dir.Write("out/OUT.DIC", "old dictionary\r\n");
+      int calls = 0;
+      const ImportResult result = ImportEdict(
+          options, [&](uint64_t, uint64_t) { return ++calls < stopAt; }, &report, &error);
+      EXPECT_EQ(result, ImportResult::kStopped);
+      EXPECT_EQ(calls, stopAt);  // asked no more once it said stop
+      EXPECT_EQ(TempDir::Read(old), "old dictionary\r\n");
+      EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path() + "out"),
+                              std::filesystem::directory_iterator()),
+                1);
+      EXPECT_FALSE(std::filesystem::exists(dir.Path() + "split"));
+    }
+  }
+}
+
 TEST(EdictImport, BytesThatAreNotTextBecomeGetaAndAreCounted) {
   TempDir dir;
   const std::string source = dir.Write("bad", "猫 [ねこ] /(n) cat/\n犬 [いぬ] /(n) dog\xFF\xFE/\n");

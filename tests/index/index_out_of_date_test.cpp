@@ -93,6 +93,41 @@ TEST_F(IndexOutOfDateTest, TheDesktopProgramSaysOnceWhichFileIsNewerAndScans) {
   }
 }
 
+TEST_F(IndexOutOfDateTest, TheWordLookupSaysWhichFileIsNewerAndLooksNothingUp) {
+  // The lookup appends behind what is listed; with a stale index it appends
+  // nothing and asks for the index to be rebuilt, each time it is asked.
+  const std::vector<std::string> found = {"cat : \x94\x4c\r\n", "cat food\r\n"};
+  doc.LookUpWord("Cat");
+  EXPECT_EQ(ui.messages, std::vector<std::string>{});
+  EXPECT_EQ(Entries(), found);
+
+  SetTime(second, 2);
+  const std::string newer = "辞書ファイル " + second +
+                            " はインデックスより新しくなっています。m(__)m\nwordprobe-index "
+                            "でインデックスを作り直してください。";
+  doc.LookUpWord("cat");
+  doc.LookUpWord("dog");
+  EXPECT_EQ(ui.messages, (std::vector<std::string>{newer, newer}));
+  EXPECT_EQ(Entries(), found);
+
+  ui.messages.clear();
+  fs::remove(first);
+  doc.LookUpWord("cat");
+  EXPECT_EQ(ui.messages, std::vector<std::string>{"辞書ファイル " + first +
+                                                  " が見つかりません。m(__)m\nwordprobe-index "
+                                                  "でインデックスを作り直してください。"});
+  EXPECT_EQ(Entries(), found);
+
+  // Rebuilt, the index answers again.
+  std::string error;
+  ASSERT_TRUE(BuildIndex({{second, true}}, dir.Path() + "index", nullptr, nullptr, &error))
+      << error;
+  ui.messages.clear();
+  doc.LookUpWord("cat");
+  EXPECT_EQ(ui.messages, std::vector<std::string>{});
+  EXPECT_EQ(Entries(), (std::vector<std::string>{found[0], found[1], found[1]}));
+}
+
 TEST_F(IndexOutOfDateTest, TheCommandLineSaysItOnStandardErrorAndScans) {
   const std::vector<std::string> args = {"--settings",
                                          dir.Path() + "NARUDIC.INI",

@@ -38,6 +38,19 @@ zsh_offers() {
              _wordprobe' _ "$(dirname "$zsh_script")" "$@"
 }
 
+# What bash shows for the command line "$@": the offers, or "<files>" when the
+# completion leaves the word to bash's default file-name completion (it is
+# installed with -o default, which offers file names when the function offers
+# nothing and does not turn that off).
+bash_shows() {
+  bash -c 'source "$1"; shift; COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1))
+           default=1
+           compopt() { local IFS=" "; [[ "$*" == *"+o default"* ]] && default=0; return 0; }
+           _wordprobe "$1" "${COMP_WORDS[-1]}" "${COMP_WORDS[-2]}"
+           if [ ${#COMPREPLY[@]} -eq 0 ] && [ $default = 1 ]; then echo "<files>"; fi
+           printf "%s\n" "${COMPREPLY[@]}"' _ "$bash_script" "$@" | sed '/^$/d' | sort
+}
+
 # bash: the exact (sorted) list of offers, one a line.
 expect_bash() {
   local expected=$1
@@ -79,6 +92,33 @@ expect_bash "" wordprobe-search --settings "$scratch/sub"
 # Keywords and files after "--", and plain words, are not options.
 expect_bash "" wordprobe-search -- --ig
 expect_bash "" wordprobe-search ca
+# Options that take a number, a name or a choice never fall back to file
+# names; those that take a file do.
+expect_shows() {
+  local expected=$1 got
+  shift
+  got=$(bash_shows "$@")
+  [ "$got" = "$(printf '%s\n' $expected | sed '/^$/d' | sort)" ] ||
+    fail "bash shows [$*]: expected [$expected], got [$(echo $got)]"
+}
+expect_shows "" wordprobe-search --threads ""
+expect_shows "" wordprobe-search --threads 4
+expect_shows "" wordprobe-import --name ""
+expect_shows "" wordprobe-search --mode x
+expect_shows "" wordprobe-import --from latin
+expect_shows "" wordprobe-import --register x
+expect_shows "" wordprobe-search --color=x
+expect_shows "" wordprobe-search --color = x
+expect_shows "<files>" wordprobe-search --settings ""
+expect_shows "<files>" wordprobe-search --dict ""
+expect_shows "<files>" wordprobe-search -w cat ""
+# wordprobe-import's --out is a file, and a folder only with --split.
+expect_shows "<files>" wordprobe-import --out ""
+expect_shows "<files>" wordprobe-import -o ""
+expect_bash "$scratch/subfolder" wordprobe-import --split -o "$scratch/sub"
+expect_bash "$scratch/subfolder" /usr/bin/wordprobe-import --split --out "$scratch/sub"
+expect_bash "$scratch/subfolder" wordprobe-search --index-dir "$scratch/sub"
+
 # Every option of --help, short ones too, is offered for "-".
 all=$(bash_offers wordprobe-search -)
 for option in -w -i -c -n -l -q --and --not --or --help --version --dict --index-dir --color --vimgrep; do
@@ -96,6 +136,10 @@ expect_zsh "normal|quick|super" "--mode" wordprobe-search --mode q
 expect_zsh "main|supplement|other" "" wordprobe-import --register ""
 expect_zsh "auto|always|never" "--color" wordprobe-search --color=
 expect_zsh "_files -/" "" wordprobe-index --out ""
+expect_zsh "_files" "_files -/" wordprobe-import --out ""
+expect_zsh "_files -/" "" wordprobe-import --split -o ""
+expect_zsh "" "_files|_files -/|--threads" wordprobe-search --threads ""
+expect_zsh "" "_files|_files -/" wordprobe-import --name ""
 expect_zsh "_files" "--ignore-case" wordprobe-search -- -
 expect_zsh "_files" "--ignore-case" wordprobe-search cat
 

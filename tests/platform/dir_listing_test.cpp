@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -168,3 +169,23 @@ TEST_F(DirListingTest, ListsSubdirectoriesWithoutHiddenOnes) {
 }
 
 }  // namespace
+
+TEST(DirListingPumpTest, ALargeFolderTakesEventsWhileItsNamesAreSorted) {
+  // Names written in an order that is not byte order, with a double-byte one:
+  // the listing with a pump is the same as without. 12,288 names take three
+  // pumps to read, and their sort makes well over 100,000 comparisons, which
+  // take events too.
+  TempDir dir;
+  const size_t count = 3 * kNamesPerPump;
+  for (size_t i = 0; i < count; ++i) {
+    dir.Write(std::to_string((i * 7919) % count) + (i % 2 ? ".DIC" : ".dic"), "");
+  }
+  dir.Write("辞書.dic", "");  // listed as its code page 932 name
+  size_t pumps = 0;
+  const DirListing quiet = ListFiles(dir.Path(), "*.dic");
+  const DirListing pumped = ListFiles(dir.Path(), "*.dic", [&pumps] { ++pumps; });
+  ASSERT_EQ(quiet.names.size(), count + 1);
+  EXPECT_TRUE(std::is_sorted(quiet.names.begin(), quiet.names.end()));
+  EXPECT_EQ(pumped.names, quiet.names);
+  EXPECT_GE(pumps, count / kNamesPerPump + 100'000 / kComparisonsPerPump);
+}

@@ -1,7 +1,15 @@
 // Runs the built wordprobe-import binary on the EDICT fixture, and the search
 // and the index builder on what it wrote.
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -83,6 +91,54 @@ TEST(WordprobeImportTest, SaysWhatItDidAndPrintsTheLinesToAdd) {
                                 "dict/\nFilename=FIX-*.DIC\n[Quick]\nA=FIX-A.DIC\nB=FIX-B.DIC\n"))
       << r.out;
   EXPECT_TRUE(r.out.ends_with("Z=FIX-Z.DIC\n")) << r.out;
+}
+
+// Whether a running process catches every stop signal: the caught-signals
+// mask of /proc/PID/status.
+bool CatchesStopSignals(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (!line.starts_with("SigCgt:")) continue;
+    const unsigned long long caught = std::stoull(line.substr(7), nullptr, 16);
+    const auto bit = [](int signal) { return 1ULL << (signal - 1); };
+    const unsigned long long wanted = bit(SIGINT) | bit(SIGTERM) | bit(SIGHUP);
+    return (caught & wanted) == wanted;
+  }
+  return false;
+}
+
+TEST(WordprobeImportTest, AStopSignalEndsTheImportWithNothingWritten) {
+  // An input that takes a while to convert; each stop signal, once the
+  // program catches it, ends the import by that signal before it writes: the
+  // old file stays, and no temporary file is left beside it.
+  TempDir dir;
+  std::string large;
+  for (int i = 0; large.size() < (16u << 20); ++i) {
+    large += "語" + std::to_string(i) + " [ご] /(n) word number " + std::to_string(i) + "/\n";
+  }
+  const std::string source = dir.Write("large", large);
+  const std::string old = dir.Write("out/OUT.DIC", "old dictionary\r\n");
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    const int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(devNull, 0);
+    const pid_t pid = StartTool(kTools + "wordprobe-import", {"-o", old, source}, {},
+                                {.out = devNull, .err = devNull});
+    close(devNull);
+    ASSERT_GT(pid, 0);
+    for (int i = 0; i < 10000 && !CatchesStopSignals(pid); ++i) {
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    ASSERT_TRUE(CatchesStopSignals(pid)) << "the import never caught the signals";
+    ASSERT_EQ(kill(pid, signal), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+    EXPECT_EQ(TempDir::Read(old), "old dictionary\r\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path() + "out"),
+                            std::filesystem::directory_iterator()),
+              1);
+  }
 }
 
 // The fixture imported, split and registered as the main dictionary of a
