@@ -15,6 +15,21 @@
 
 #include "engine/text_scanner.h"
 
+// A sink that writes its entries out can have them rendered on the workers:
+// each worker renders the entries it finds into its chunk's buffer, so that
+// the calling thread only hands the rendered bytes on, in order.
+class EntryRenderer {
+ public:
+  virtual ~EntryRenderer() = default;
+  // Called on the workers, several at once: it may only read what stays as
+  // it is during the scan. What it appends to out is the entry's rendering.
+  virtual void Render(const FoundLine& line, std::string& out) const = 0;
+  // Called on the calling thread in place of ResultSink::Entry, in the same
+  // order and with the same answer; line.text is empty, rendered is what
+  // Render made of it.
+  virtual bool Rendered(const FoundLine& line, std::string_view rendered) = 0;
+};
+
 struct ParallelScanOptions {
   int threads = 0;  // worker threads; 0: one per core; 1: the scan runs on the calling thread
   uint64_t chunkBytes = uint64_t{4} << 20;  // a file is cut into stretches of about this size
@@ -23,6 +38,9 @@ struct ParallelScanOptions {
   // and the rest of it is scanned after its entries are delivered: this bounds
   // what the chunks hold however many lines match (one line's entries past it).
   size_t heldBytes = size_t{256} << 10;
+  // When set, the workers render the entries and the sink hears of them
+  // through it (never with one thread, where the sink renders its own).
+  EntryRenderer* renderer = nullptr;
 };
 
 // The number of workers a request for `threads` gets: one per core the

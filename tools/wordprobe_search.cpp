@@ -522,8 +522,10 @@ struct OutputStyle {
 
 // Where the entries go: written to standard output as they are found, in large
 // blocks; only counted, or only their files named; kept for the end when they
-// must be sorted or made unique first.
-class OutputSink : public SearchSink {
+// must be sorted or made unique first. Entries written as found are rendered
+// on the scan's workers, and counted ones are rendered as nothing, so that the
+// scan holds no text of theirs.
+class OutputSink : public SearchSink, public EntryRenderer {
  public:
   OutputSink(OutputStyle style, const KeywordHighlighter& highlighter, ProgressLine& progress,
              const std::vector<GivenFile>& given)
@@ -548,6 +550,20 @@ class OutputSink : public SearchSink {
     } else {
       AppendLine(file, line.lineNumber, line.text);
     }
+    return m_pending.size() < kFlushBytes || Flush();
+  }
+  EntryRenderer* Renderer() override {
+    const bool asFound = m_style.kind == OutputKind::kEntries || m_style.kind == OutputKind::kCount;
+    return asFound && !m_style.keep ? this : nullptr;
+  }
+  void Render(const FoundLine& line, std::string& out) const override {
+    if (m_style.kind == OutputKind::kEntries) AppendText(line.text, out);
+  }
+  bool Rendered(const FoundLine& line, std::string_view rendered) override {
+    ++m_found;
+    if (m_style.kind == OutputKind::kCount) return true;
+    if (m_style.form != OutputForm::kEntry) AppendPrefix(FileNumber(line.path), line.lineNumber);
+    m_pending += rendered;
     return m_pending.size() < kFlushBytes || Flush();
   }
   void FileBegins(std::string_view path) override {
@@ -664,6 +680,12 @@ class OutputSink : public SearchSink {
   // One entry in the output's form: its prefix, its text with the keywords
   // highlighted when asked, its line end.
   void AppendLine(size_t file, uint32_t lineNumber, std::string_view text) {
+    AppendPrefix(file, lineNumber);
+    AppendText(text, m_pending);
+  }
+
+  // What comes before the entry's text: nothing, its tag, or PATH:LINE:.
+  void AppendPrefix(size_t file, uint32_t lineNumber) {
     const bool visible = m_style.entry.terminal && !m_style.entry.raw;
     switch (m_style.form) {
       case OutputForm::kEntry:
@@ -691,13 +713,15 @@ class OutputSink : public SearchSink {
         m_pending += ':';
         break;
     }
-    if (m_style.highlight) {
-      m_spans = m_highlighter.Find(text);
-    } else {
-      m_spans.clear();
-    }
-    AppendEntryText(m_pending, text, m_spans, m_style.entry);
-    m_pending += m_style.entry.raw ? "\r\n" : "\n";
+  }
+
+  // The entry's text with the keywords highlighted when asked, and its line
+  // end; reads only what stays as it is during the search.
+  void AppendText(std::string_view text, std::string& out) const {
+    const std::vector<ByteSpan> spans =
+        m_style.highlight ? m_highlighter.Find(text) : std::vector<ByteSpan>();
+    AppendEntryText(out, text, spans, m_style.entry);
+    out += m_style.entry.raw ? "\r\n" : "\n";
   }
 
   OutputStyle m_style;
@@ -712,9 +736,8 @@ class OutputSink : public SearchSink {
   bool m_failed = false;
   int m_writeError = 0;
   CResultList m_kept;
-  std::vector<ByteSpan> m_spans;  // reused for every entry
-  std::string m_entry;            // the tag of one entry in code page 932, reused
-  std::string m_pending;          // output not written yet
+  std::string m_entry;    // the tag of one entry in code page 932, reused
+  std::string m_pending;  // output not written yet
 };
 
 // The request of this run: the settings file's, changed by what the options name.

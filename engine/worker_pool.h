@@ -1,0 +1,37 @@
+// The threads the text scan runs its work on, started once and kept for the
+// life of the process: a search need not wait for threads to start, and the
+// buffers a thread keeps for its work stay with it from search to search.
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+class WorkerPool {
+ public:
+  // The pool of the process, with one thread per core the process may run on
+  // once it is first asked for; it lives until the process ends.
+  static WorkerPool& Shared();
+
+  explicit WorkerPool(size_t threads);
+  ~WorkerPool();
+  WorkerPool(const WorkerPool&) = delete;
+  WorkerPool& operator=(const WorkerPool&) = delete;
+
+  // Runs the job on one of the threads; a caller that wants more jobs at once
+  // than there are threads gets the pool grown to `atOnce` threads first.
+  void Run(std::function<void()> job, size_t atOnce);
+
+ private:
+  void Work();
+
+  std::mutex m_mutex;
+  std::condition_variable m_jobReady;
+  std::deque<std::function<void()>> m_jobs;
+  std::vector<std::thread> m_threads;
+  bool m_closing = false;
+};
