@@ -33,7 +33,7 @@ class EntryRenderer {
 struct ParallelScanOptions {
   int threads = 0;  // worker threads; 0: one per core; 1: the scan runs on the calling thread
   uint64_t chunkBytes = uint64_t{4} << 20;  // a file is cut into stretches of about this size
-  size_t blockBytes = size_t{256} << 10;    // read at a time by a worker
+  size_t blockBytes = size_t{64} << 10;     // read at a time by a worker
   // Bytes of entries a chunk may gather before its scan pauses at a line start
   // and the rest of it is scanned after its entries are delivered: this bounds
   // what the chunks hold however many lines match (one line's entries past it).

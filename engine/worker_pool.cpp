@@ -1,5 +1,7 @@
 #include "engine/worker_pool.h"
 
+#include <algorithm>
+
 #include "engine/parallel_scan.h"
 
 WorkerPool& WorkerPool::Shared() {
@@ -10,11 +12,7 @@ WorkerPool& WorkerPool::Shared() {
   return *pool;
 }
 
-WorkerPool::WorkerPool(size_t threads) {
-  const std::lock_guard lock(m_mutex);
-  // All at once: a scan spreads its first chunks over every core at once.
-  while (m_threads.size() < threads) m_threads.emplace_back([this] { Work(); });
-}
+WorkerPool::WorkerPool(size_t threads) : m_machineThreads(threads) {}
 
 WorkerPool::~WorkerPool() {
   {
@@ -28,8 +26,12 @@ WorkerPool::~WorkerPool() {
 void WorkerPool::Run(std::function<void()> job, size_t atOnce) {
   {
     const std::lock_guard lock(m_mutex);
-    while (m_threads.size() < atOnce) m_threads.emplace_back([this] { Work(); });
     m_jobs.push_back(std::move(job));
+    // A thread is started only for a job no waiting thread will take, so that
+    // a search of a small file starts one or two.
+    if (m_jobs.size() > m_idle && m_threads.size() < std::max(atOnce, m_machineThreads)) {
+      m_threads.emplace_back([this] { Work(); });
+    }
   }
   m_jobReady.notify_one();
 }
@@ -37,7 +39,9 @@ void WorkerPool::Run(std::function<void()> job, size_t atOnce) {
 void WorkerPool::Work() {
   std::unique_lock lock(m_mutex);
   for (;;) {
+    ++m_idle;
     m_jobReady.wait(lock, [this] { return m_closing || !m_jobs.empty(); });
+    --m_idle;
     if (m_jobs.empty()) return;
     std::function<void()> job = std::move(m_jobs.front());
     m_jobs.pop_front();

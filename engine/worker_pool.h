@@ -13,17 +13,18 @@
 
 class WorkerPool {
  public:
-  // The pool of the process, with one thread per core the process may run on
-  // once it is first asked for; it lives until the process ends.
+  // The pool of the process, of up to one thread per core the process may run
+  // on; it lives until the process ends.
   static WorkerPool& Shared();
 
+  // Threads are started as jobs come, up to `threads`.
   explicit WorkerPool(size_t threads);
   ~WorkerPool();
   WorkerPool(const WorkerPool&) = delete;
   WorkerPool& operator=(const WorkerPool&) = delete;
 
   // Runs the job on one of the threads; a caller that wants more jobs at once
-  // than there are threads gets the pool grown to `atOnce` threads first.
+  // than the pool's size may have it grown up to `atOnce` threads.
   void Run(std::function<void()> job, size_t atOnce);
 
  private:
@@ -33,5 +34,7 @@ class WorkerPool {
   std::condition_variable m_jobReady;
   std::deque<std::function<void()>> m_jobs;
   std::vector<std::thread> m_threads;
+  size_t m_machineThreads;
+  size_t m_idle = 0;  // threads waiting for a job
   bool m_closing = false;
 };
