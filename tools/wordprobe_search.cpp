@@ -512,6 +512,9 @@ enum class OutputForm {
 
 enum class OutputKind { kEntries, kCount, kFileNames, kNothing };
 
+// Output is written in blocks of this size.
+constexpr size_t kFlushBytes = 256 * 1024;
+
 struct OutputStyle {
   OutputKind kind = OutputKind::kEntries;
   OutputForm form = OutputForm::kEntry;
@@ -622,7 +625,6 @@ class OutputSink : public SearchSink, public EntryRenderer {
   int WriteError() const { return m_writeError; }
 
  private:
-  static constexpr size_t kFlushBytes = 256 * 1024;
   static constexpr size_t kNoFile = static_cast<size_t>(-1);
 
   // A file met in the search, by the number FileNumber gives it.
@@ -871,6 +873,7 @@ int Run(int argc, char** argv) {
   const KeywordHighlighter highlighter(request, words);
   const OutputStyle style = MakeOutputStyle(o, request, unique || sort);
   OutputSink sink(style, highlighter, progress, given);
+  if (style.kind == OutputKind::kEntries) WidenPipe(STDOUT_FILENO, kFlushBytes);
   SearchWork work;
   SearchDictionaries(request, words, settings, files.empty() ? nullptr : &files, sink, work);
   progress.Clear();
