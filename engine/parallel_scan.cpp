@@ -23,7 +23,9 @@
 // head of the list has begun: Stop is seen before any further file is opened,
 // in a file the sink has heard of, as a one-thread scan would see it. At most
 // 2 chunks per worker are handed out and not yet delivered, which bounds the
-// memory their entries take, and no more files are open than that.
+// memory their entries take, and no more files are open than that; where the
+// chunks delivered held little even at the largest size, up to 8 per worker,
+// as many as would hold the same entries at that density.
 //
 // The workers are the process's pool (see worker_pool.h); a scan runs at most
 // `threads` of its jobs at once, each taking chunks until none is waiting.
@@ -50,6 +52,11 @@
 namespace {
 
 constexpr int kMostThreads = 256;
+// Chunks handed out and not yet delivered, per worker: enough that a worker
+// held up by the machine's other work does not leave the others idle behind
+// the order; more where the entries are sparse.
+constexpr size_t kInFlightPerWorker = 2;
+constexpr size_t kSparseInFlightPerWorker = 8;
 // Below this a chunk costs more to hand out and deliver than its scan saves.
 constexpr uint64_t kSmallestChunk = uint64_t{64} << 10;
 // How long the calling thread waits for a worker before it asks the sink
@@ -141,12 +148,13 @@ class OrderedScan {
         m_fileDone(fileDone),
         m_options(options),
         m_threads(static_cast<size_t>(WorkerThreads(options.threads))),
-        m_maxInFlight(2 * m_threads),
+        m_maxInFlight(kInFlightPerWorker * m_threads),
         m_pool(WorkerPool::Shared()) {
     m_options.chunkBytes = std::max<uint64_t>(m_options.chunkBytes, 1);
     m_smallestChunk = std::min(m_options.chunkBytes, kSmallestChunk);
     m_chunkBytes =
         std::clamp<uint64_t>(m_options.heldBytes / 2, m_smallestChunk, m_options.chunkBytes);
+    m_inFlightBound = m_maxInFlight;
   }
   ~OrderedScan() { Shutdown(); }
   OrderedScan(const OrderedScan&) = delete;
@@ -207,12 +215,12 @@ class OrderedScan {
   // is handed out whole, after a question since the last file was opened;
   // false when the sink said stop.
   bool TopUp() {
-    while (m_inFlight < m_maxInFlight) {
+    while (m_inFlight < m_inFlightBound) {
       if (!m_files.empty() && MoreToHandOut(*m_files.back())) {
         HandOut(*m_files.back());
         continue;
       }
-      if (m_nextToOpen == m_paths.size() || m_files.size() >= m_maxInFlight) return true;
+      if (m_nextToOpen == m_paths.size() || m_files.size() >= m_inFlightBound) return true;
       if (!m_mayOpen) {
         if (m_files.empty() || !m_files.front()->begun) return true;
         if (!Pump()) return false;
@@ -384,6 +392,14 @@ class OrderedScan {
     m_chunkBytes = wanted >= static_cast<double>(m_options.chunkBytes)
                        ? m_options.chunkBytes
                        : std::max(m_smallestChunk, static_cast<uint64_t>(wanted));
+    // Where even the largest chunks hold little, more of them may be in
+    // flight for the entries the usual number would hold at half the bound.
+    const double expected = held * static_cast<double>(m_chunkBytes) /
+                            static_cast<double>(scannedTo - chunk.stretch.from);
+    const double budget =
+        static_cast<double>(m_maxInFlight) * static_cast<double>(m_options.heldBytes) / 2;
+    m_inFlightBound = std::clamp<size_t>(static_cast<size_t>(budget / std::max(expected, 1.0)),
+                                         m_maxInFlight, kSparseInFlightPerWorker * m_threads);
   }
 
   // The scan stopped inside the current file: the workers end, and the file
@@ -409,7 +425,8 @@ class OrderedScan {
   const std::function<bool()>& m_fileDone;
   ParallelScanOptions m_options;
   size_t m_threads;
-  size_t m_maxInFlight;
+  size_t m_maxInFlight;    // chunks in flight at the usual density
+  size_t m_inFlightBound;  // at the density of the last chunk delivered
   WorkerPool& m_pool;
   uint64_t m_smallestChunk;
   uint64_t m_chunkBytes;  // the size of the next chunk handed out
