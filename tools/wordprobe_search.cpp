@@ -431,18 +431,18 @@ std::string_view FitColumns(std::string_view text, int columns) {
   return text.substr(0, std::min(i, text.size()));
 }
 
-// The one-line progress display on a terminal: the title a document would
-// show, which names the file being scanned.
+// The one-line progress display on a terminal: what the search is doing, in
+// the words of the tool's other messages, naming the file being scanned.
 class ProgressLine {
  public:
   explicit ProgressLine(bool shown) : m_enabled(shown) {}
-  void Show(std::string_view title) {
+  void Show(std::string_view text) {
     if (!m_enabled) return;
     winsize size{};
     const int columns =
         ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 1 ? size.ws_col - 1 : 79;
-    // The title names a file, whose name may hold anything.
-    const std::string visible = VisibleUtf8(title);
+    // The text names a file, whose name may hold anything.
+    const std::string visible = VisibleUtf8(text);
     const std::string_view shown = FitColumns(visible, columns);
     std::fprintf(stderr, "\r\x1b[K%.*s", static_cast<int>(shown.size()), shown.data());
     std::fflush(stderr);
@@ -499,10 +499,6 @@ std::string ShellWord(std::string_view text) {
   for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return quoted + "'";
 }
-
-// The title a new document has, which the progress line shows as the desktop
-// program's title bar would.
-constexpr std::string_view kDocumentTitle = "Narudi1";
 
 enum class OutputForm {
   kEntry,  // the entry text
@@ -571,7 +567,7 @@ class OutputSink : public SearchSink, public EntryRenderer {
   }
   void FileBegins(std::string_view path) override {
     const size_t file = FileNumber(path);
-    m_progress.Show(ScanTitle(kDocumentTitle, m_files[file].shownName));
+    m_progress.Show("searching " + Cp932ToUtf8(m_files[file].shownName));
     CheckEncoding(file);
   }
   // Asked once per block read: what was found there goes out now, so that a
@@ -582,7 +578,7 @@ class OutputSink : public SearchSink, public EntryRenderer {
     m_progress.Clear();
     Say(ProblemText(problem));
   }
-  void IndexSearchBegins() override { m_progress.Show(IndexSearchTitle(kDocumentTitle)); }
+  void IndexSearchBegins() override { m_progress.Show("searching the index"); }
   void IndexOutOfDate(const StaleIndexFile& file) override {
     m_progress.Clear();
     Say(IndexOutOfDateLine(file));

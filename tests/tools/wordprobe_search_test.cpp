@@ -203,7 +203,7 @@ TEST_F(WordprobeSearchTest, SeveralDictsAreSearchedInTheirOrder) {
   // Any number of scan threads gives the same entries in the same order.
   for (const char* threads : {"1", "3", "0"}) {
     const ToolResult threaded = Run({"--settings", settingsPath, "--tag", "--threads", threads,
-                                  "--dict", second, "--dict", dict, "bird"});
+                                     "--dict", second, "--dict", dict, "bird"});
     EXPECT_EQ(threaded.status, 0) << threads;
     EXPECT_EQ(threaded.out, run.out) << threads;
   }
@@ -421,7 +421,7 @@ TEST_F(WordprobeSearchTest, ShowsProgressOnATerminal) {
   close(master);
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, "bird\n");
-  EXPECT_NE(screen.find("Narudi1 <<検索中 " + dict + " >>"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("searching " + dict), std::string::npos) << screen;
   // The line is cleared again at the end.
   EXPECT_TRUE(screen.ends_with("\r\x1b[K")) << screen;
 }
