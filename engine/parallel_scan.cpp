@@ -116,7 +116,7 @@ class ChunkCollector : public ResultSink {
 
   bool Entry(const FoundLine& line) override {
     if (m_renderer) {
-      m_renderer->Render(line, m_chunk.texts);
+      m_renderer->Render(line.text, m_chunk.texts);
     } else {
       m_chunk.texts.append(line.text);
     }

@@ -22,8 +22,9 @@ class EntryRenderer {
  public:
   virtual ~EntryRenderer() = default;
   // Called on the workers, several at once: it may only read what stays as
-  // it is during the scan. What it appends to out is the entry's rendering.
-  virtual void Render(const FoundLine& line, std::string& out) const = 0;
+  // it is during the scan. Appends the rendering of an entry's text (its line
+  // number is not known yet: it depends on the chunks before).
+  virtual void Render(std::string_view text, std::string& out) const = 0;
   // Called on the calling thread in place of ResultSink::Entry, in the same
   // order and with the same answer; line.text is empty, rendered is what
   // Render made of it.

@@ -555,8 +555,8 @@ class OutputSink : public SearchSink, public EntryRenderer {
     const bool asFound = m_style.kind == OutputKind::kEntries || m_style.kind == OutputKind::kCount;
     return asFound && !m_style.keep ? this : nullptr;
   }
-  void Render(const FoundLine& line, std::string& out) const override {
-    if (m_style.kind == OutputKind::kEntries) AppendText(line.text, out);
+  void Render(std::string_view text, std::string& out) const override {
+    if (m_style.kind == OutputKind::kEntries) AppendText(text, out);
   }
   bool Rendered(const FoundLine& line, std::string_view rendered) override {
     ++m_found;
