@@ -180,7 +180,7 @@ class OrderedScan {
       if (!file.chunks.empty()) {
         Chunk& chunk = *file.chunks.front();
         if (!IsDone(chunk)) {
-          if (!WaitOrPump(chunk)) return Stopped();
+          if (!m_mayOpenMore && !WaitOrPump(chunk)) return Stopped();
           continue;
         }
         if (!file.over && !Deliver(chunk, file)) return Stopped();
@@ -213,19 +213,28 @@ class OrderedScan {
 
   // Hands out chunks up to the bound, opening the next file when the last one
   // is handed out whole, after a question since the last file was opened;
-  // false when the sink said stop.
+  // false when the sink said stop. It opens one file at a time, so that the
+  // chunks done meanwhile are delivered between the files, and says in
+  // m_mayOpenMore whether the next could be opened at once.
   bool TopUp() {
+    m_mayOpenMore = false;
+    bool opened = false;
     while (m_inFlight < m_inFlightBound) {
       if (!m_files.empty() && MoreToHandOut(*m_files.back())) {
         HandOut(*m_files.back());
         continue;
       }
       if (m_nextToOpen == m_paths.size() || m_files.size() >= m_inFlightBound) return true;
+      if (opened) {
+        m_mayOpenMore = true;
+        return true;
+      }
       if (!m_mayOpen) {
         if (m_files.empty() || !m_files.front()->begun) return true;
         if (!Pump()) return false;
       }
       OpenNext();
+      opened = true;
     }
     return true;
   }
@@ -435,6 +444,7 @@ class OrderedScan {
   std::deque<std::unique_ptr<ListedFile>> m_files;  // opened, not yet done, in list order
   size_t m_nextToOpen = 0;
   bool m_mayOpen = true;                        // a question came since the last file was opened
+  bool m_mayOpenMore = false;                   // TopUp left a file it could have opened
   size_t m_inFlight = 0;                        // chunks handed out and not yet delivered
   std::vector<std::unique_ptr<Chunk>> m_spare;  // delivered, to be handed out again
 

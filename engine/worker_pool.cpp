@@ -12,7 +12,7 @@ WorkerPool& WorkerPool::Shared() {
   return *pool;
 }
 
-WorkerPool::WorkerPool(size_t threads) : m_machineThreads(threads) {}
+WorkerPool::WorkerPool(size_t threads) : m_wanted(threads) {}
 
 WorkerPool::~WorkerPool() {
   {
@@ -24,20 +24,40 @@ WorkerPool::~WorkerPool() {
 }
 
 void WorkerPool::Run(std::function<void()> job, size_t atOnce) {
+  bool start = false;
   {
     const std::lock_guard lock(m_mutex);
     m_jobs.push_back(std::move(job));
-    // A thread is started only for a job no waiting thread will take, so that
-    // a search of a small file starts one or two.
-    if (m_jobs.size() > m_idle && m_threads.size() < std::max(atOnce, m_machineThreads)) {
-      m_threads.emplace_back([this] { Work(); });
-    }
+    m_wanted = std::max(m_wanted, atOnce);
+    start = TakeStart();
   }
-  m_jobReady.notify_one();
+  if (start) {
+    Start();
+  } else {
+    m_jobReady.notify_one();
+  }
+}
+
+// A thread is started only for a job no waiting thread will take, so that a
+// search of a small file starts one or two; and one at a time, each new thread
+// starting the next while jobs still wait, so that the caller, which is
+// handing out the work, starts at most one.
+bool WorkerPool::TakeStart() {
+  if (m_starting || m_jobs.size() <= m_idle || m_started >= m_wanted) return false;
+  m_starting = true;
+  ++m_started;
+  return true;
+}
+
+void WorkerPool::Start() {
+  std::thread thread([this] { Work(); });
+  const std::lock_guard lock(m_mutex);
+  m_threads.push_back(std::move(thread));
 }
 
 void WorkerPool::Work() {
   std::unique_lock lock(m_mutex);
+  m_starting = false;
   for (;;) {
     ++m_idle;
     m_jobReady.wait(lock, [this] { return m_closing || !m_jobs.empty(); });
@@ -45,7 +65,9 @@ void WorkerPool::Work() {
     if (m_jobs.empty()) return;
     std::function<void()> job = std::move(m_jobs.front());
     m_jobs.pop_front();
+    const bool start = TakeStart();
     lock.unlock();
+    if (start) Start();
     job();
     lock.lock();
   }
