@@ -2,9 +2,10 @@
 // sink: files, and stretches of a large file cut at line ends, are scanned on
 // worker threads, each into a buffer of its own, and the calling thread hands
 // their entries to the sink strictly in file-list order and file order. The
-// sink is only ever called on the calling thread; while it waits for the
-// workers it keeps asking the sink to keep going, so that a front end stays
-// responsive and Stop ends the workers.
+// sink is only ever called on the calling thread (an EntryRenderer's Render
+// alone runs on the workers); while it waits for the workers it keeps asking
+// the sink to keep going, so that a front end stays responsive and Stop ends
+// the workers.
 #pragma once
 
 #include <cstddef>
