@@ -2,6 +2,13 @@
 
 #include <algorithm>
 
+namespace {
+
+// Threads being started at a time.
+constexpr size_t kStartsAtOnce = 8;
+
+}  // namespace
+
 #include "engine/parallel_scan.h"
 
 WorkerPool& WorkerPool::Shared() {
@@ -29,7 +36,7 @@ void WorkerPool::Run(std::function<void()> job, size_t atOnce) {
     const std::lock_guard lock(m_mutex);
     m_jobs.push_back(std::move(job));
     m_wanted = std::max(m_wanted, atOnce);
-    start = TakeStart();
+    start = m_starting == 0 && TakeStart();
   }
   if (start) {
     Start();
@@ -39,12 +46,15 @@ void WorkerPool::Run(std::function<void()> job, size_t atOnce) {
 }
 
 // A thread is started only for a job no waiting thread will take, so that a
-// search of a small file starts one or two; and one at a time, each new thread
-// starting the next while jobs still wait, so that the caller, which is
-// handing out the work, starts at most one.
+// search of a small file starts one or two; a few at a time, each new thread
+// starting more while jobs still wait, so that every core has a thread soon
+// and the caller, which is handing out the work, starts hardly any.
 bool WorkerPool::TakeStart() {
-  if (m_starting || m_jobs.size() <= m_idle || m_started >= m_wanted) return false;
-  m_starting = true;
+  if (m_starting >= kStartsAtOnce || m_jobs.size() <= m_idle + m_starting ||
+      m_started >= m_wanted) {
+    return false;
+  }
+  ++m_starting;
   ++m_started;
   return true;
 }
@@ -57,7 +67,7 @@ void WorkerPool::Start() {
 
 void WorkerPool::Work() {
   std::unique_lock lock(m_mutex);
-  m_starting = false;
+  --m_starting;
   for (;;) {
     ++m_idle;
     m_jobReady.wait(lock, [this] { return m_closing || !m_jobs.empty(); });
@@ -65,9 +75,10 @@ void WorkerPool::Work() {
     if (m_jobs.empty()) return;
     std::function<void()> job = std::move(m_jobs.front());
     m_jobs.pop_front();
-    const bool start = TakeStart();
+    size_t starts = 0;
+    while (TakeStart()) ++starts;
     lock.unlock();
-    if (start) Start();
+    for (; starts > 0; --starts) Start();
     job();
     lock.lock();
   }

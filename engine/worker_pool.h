@@ -36,9 +36,9 @@ class WorkerPool {
   std::condition_variable m_jobReady;
   std::deque<std::function<void()>> m_jobs;
   std::vector<std::thread> m_threads;
-  size_t m_wanted;          // the most threads asked for
-  size_t m_started = 0;     // threads started, some perhaps not yet in m_threads
-  size_t m_idle = 0;        // threads waiting for a job
-  bool m_starting = false;  // a thread is started and has not yet begun its work
+  size_t m_wanted;        // the most threads asked for
+  size_t m_started = 0;   // threads started, some perhaps not yet in m_threads
+  size_t m_idle = 0;      // threads waiting for a job
+  size_t m_starting = 0;  // threads started that have not yet begun their work
   bool m_closing = false;
 };
