@@ -39,7 +39,7 @@ void WorkerPool::Run(std::function<void()> job, size_t atOnce) {
     start = m_starting == 0 && TakeStart();
   }
   if (start) {
-    Start();
+    Start(1);
   } else {
     m_jobReady.notify_one();
   }
@@ -50,24 +50,46 @@ void WorkerPool::Run(std::function<void()> job, size_t atOnce) {
 // starting more while jobs still wait, so that every core has a thread soon
 // and the caller, which is handing out the work, starts hardly any.
 bool WorkerPool::TakeStart() {
-  if (m_starting >= kStartsAtOnce || m_jobs.size() <= m_idle + m_starting ||
-      m_started >= m_wanted) {
-    return false;
-  }
+  const bool needed = m_jobs.size() > m_idle + m_starting || m_started < m_prepared;
+  if (m_starting >= kStartsAtOnce || !needed || m_started >= m_wanted) return false;
   ++m_starting;
   ++m_started;
   return true;
 }
 
-void WorkerPool::Start() {
-  std::thread thread([this] { Work(); });
-  const std::lock_guard lock(m_mutex);
-  m_threads.push_back(std::move(thread));
+size_t WorkerPool::TakeStarts() {
+  size_t starts = 0;
+  while (TakeStart()) ++starts;
+  return starts;
+}
+
+void WorkerPool::Start(size_t threads) {
+  for (; threads > 0; --threads) {
+    std::thread thread([this] { Work(); });
+    const std::lock_guard lock(m_mutex);
+    m_threads.push_back(std::move(thread));
+  }
+}
+
+void WorkerPool::Prepare(size_t threads) {
+  size_t starts = 0;
+  {
+    const std::lock_guard lock(m_mutex);
+    m_wanted = std::max(m_wanted, threads);
+    m_prepared = std::max(m_prepared, threads);
+    starts = TakeStarts();
+  }
+  Start(starts);
 }
 
 void WorkerPool::Work() {
   std::unique_lock lock(m_mutex);
   --m_starting;
+  // Threads prepared for work that has not come yet start one another.
+  const size_t starts = TakeStarts();
+  lock.unlock();
+  Start(starts);
+  lock.lock();
   for (;;) {
     ++m_idle;
     m_jobReady.wait(lock, [this] { return m_closing || !m_jobs.empty(); });
@@ -75,10 +97,9 @@ void WorkerPool::Work() {
     if (m_jobs.empty()) return;
     std::function<void()> job = std::move(m_jobs.front());
     m_jobs.pop_front();
-    size_t starts = 0;
-    while (TakeStart()) ++starts;
+    const size_t more = TakeStarts();
     lock.unlock();
-    for (; starts > 0; --starts) Start();
+    Start(more);
     job();
     lock.lock();
   }

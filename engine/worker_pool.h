@@ -27,9 +27,14 @@ class WorkerPool {
   // than the pool's size may have it grown up to `atOnce` threads.
   void Run(std::function<void()> job, size_t atOnce);
 
+  // Starts up to `threads` threads before any job comes, for a caller that
+  // knows work is coming and has other things to do first.
+  void Prepare(size_t threads);
+
  private:
   bool TakeStart();
-  void Start();
+  size_t TakeStarts();
+  void Start(size_t threads);
   void Work();
 
   std::mutex m_mutex;
@@ -37,6 +42,7 @@ class WorkerPool {
   std::deque<std::function<void()>> m_jobs;
   std::vector<std::thread> m_threads;
   size_t m_wanted;        // the most threads asked for
+  size_t m_prepared = 0;  // threads to start before jobs come
   size_t m_started = 0;   // threads started, some perhaps not yet in m_threads
   size_t m_idle = 0;      // threads waiting for a job
   size_t m_starting = 0;  // threads started that have not yet begun their work

@@ -23,10 +23,12 @@
 
 #include "engine/dictionary_search.h"
 #include "engine/keyword_lists.h"
+#include "engine/parallel_scan.h"
 #include "engine/result_list.h"
 #include "engine/result_rework.h"
 #include "engine/search_request.h"
 #include "engine/settings_names.h"
+#include "engine/worker_pool.h"
 #include "platform/cp932.h"
 #include "platform/dir_listing.h"
 #include "platform/encoding_sniff.h"
@@ -843,6 +845,9 @@ int Run(int argc, char** argv) {
     return Fail(error);
   }
 
+  // The scan's threads start while the files and the settings are read.
+  if (o.threads.value_or(0) != 1)
+    WorkerPool::Shared().Prepare(WorkerThreads(o.threads.value_or(0)));
   // Standard input is read before the search, so Ctrl-C must already stop it.
   InstallSignalHandlers();
   std::vector<GivenFile> given(o.dicts.size());
