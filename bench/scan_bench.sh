@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Times the text scan of wordprobe-search against GNU grep and ripgrep in ONE
-# interleaved run: every repetition runs every case with every tool in turn,
-# so that a change in the machine's load falls on all alike. Each tool uses
+# interleaved run: every repetition runs every case with every tool in turn
+# (which tool goes first changes from one repetition to the next), so that a
+# change in the machine's load falls on all alike. Each tool uses
 # all cores it wants (ours: one scan thread per core). Prints the median wall
 # time of each, the ratios ours/grep and ours/rg (below 1.0: we are faster)
 # and each tool's count as a check.
@@ -100,10 +101,18 @@ time_one() {
 
 export LC_ALL=C
 cat "$dict" "$big" "${split_files[@]}" >/dev/null # into the page cache
+# The tools take turns at going first: a run right after another tool's run
+# on the same files finds the kernel's page-cache structures in the processor
+# caches and is 10-15 % faster, which a fixed order would give to the same
+# tool in every repetition (the first case on new files most).
 declare -A runs
+tools=(ours grep rg)
 for ((i = 0; i < reps; i++)); do
   for name in "${cases[@]}"; do
-    for tool in ours grep rg; do runs[$name/$tool]+="$(time_one "${cmd[$name/$tool]}") "; done
+    for ((k = 0; k < 3; k++)); do
+      tool=${tools[$(((i + k) % 3))]}
+      runs[$name/$tool]+="$(time_one "${cmd[$name/$tool]}") "
+    done
   done
 done
 

@@ -127,6 +127,7 @@ class DictionarySearch {
     const ScanParams params = MakeScanParams(group);
     ParallelScanOptions options;
     options.threads = m_request.threads;
+    options.renderer = m_sink.Renderer();
     return ScanFilesInOrder(
         m_files, params, m_sink, [this] { return m_sink.FileDone(); }, options);
   }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/keyword_lists.h"
+#include "engine/parallel_scan.h"
 #include "engine/search_request.h"
 #include "index/index_freshness.h"
 #include "rules/result_sink.h"
@@ -42,6 +43,10 @@ class SearchSink : public ResultSink {
   virtual void IndexOutOfDate(const StaleIndexFile& /*file*/) {}
   // A file of a file list is done, whether it opened or not; false: stop.
   virtual bool FileDone() { return true; }
+  // A sink that writes its entries out may have the scan's workers render
+  // them; the entries of a scan on more than one thread then arrive through
+  // it (see parallel_scan.h).
+  virtual EntryRenderer* Renderer() { return nullptr; }
 };
 
 // What the search decided on its way, for whoever wants to show or test it.

@@ -17,12 +17,18 @@
 // are small, so that the chunks in flight lie next to each other and all
 // workers keep scanning, and a pause stays rare.
 //
-// The calling thread never opens the next file before it has asked the sink to
-// keep going once since it opened the last one: a file is opened no earlier
-// than one question into the file before it, so that Stop, or a change of the
-// file list under a running search, is seen as a one-thread scan sees it.
-// At most 2 chunks per worker are handed out and not yet delivered, which
-// bounds the memory their entries take.
+// The calling thread opens the files ahead of their turn, so that every worker
+// has work however small the files are, but it asks the sink to keep going
+// before it opens each file after the first, and only once the file at the
+// head of the list has begun: Stop is seen before any further file is opened,
+// in a file the sink has heard of, as a one-thread scan would see it. At most
+// 2 chunks per worker are handed out and not yet delivered, which bounds the
+// memory their entries take, and no more files are open than that; where the
+// chunks delivered held little even at the largest size, up to 8 per worker,
+// as many as would hold the same entries at that density.
+//
+// The workers are the process's pool (see worker_pool.h); a scan runs at most
+// `threads` of its jobs at once, each taking chunks until none is waiting.
 
 #include "engine/parallel_scan.h"
 
@@ -40,11 +46,17 @@
 #include <vector>
 
 #include "engine/file_handle.h"
+#include "engine/worker_pool.h"
 #include "platform/text_file.h"
 
 namespace {
 
 constexpr int kMostThreads = 256;
+// Chunks handed out and not yet delivered, per worker: enough that a worker
+// held up by the machine's other work does not leave the others idle behind
+// the order; more where the entries are sparse.
+constexpr size_t kInFlightPerWorker = 2;
+constexpr size_t kSparseInFlightPerWorker = 8;
 // Below this a chunk costs more to hand out and deliver than its scan saves.
 constexpr uint64_t kSmallestChunk = uint64_t{64} << 10;
 // How long the calling thread waits for a worker before it asks the sink
@@ -98,11 +110,16 @@ struct ListedFile {
 // Where a worker's scan of one chunk puts its entries.
 class ChunkCollector : public ResultSink {
  public:
-  ChunkCollector(Chunk& chunk, const std::atomic<bool>& stop, size_t heldBytes)
-      : m_chunk(chunk), m_stop(stop), m_heldBytes(heldBytes) {}
+  ChunkCollector(Chunk& chunk, const std::atomic<bool>& stop, size_t heldBytes,
+                 const EntryRenderer* renderer)
+      : m_chunk(chunk), m_stop(stop), m_heldBytes(heldBytes), m_renderer(renderer) {}
 
   bool Entry(const FoundLine& line) override {
-    m_chunk.texts.append(line.text);
+    if (m_renderer) {
+      m_renderer->Render(line.text, m_chunk.texts);
+    } else {
+      m_chunk.texts.append(line.text);
+    }
     m_chunk.found.push_back({m_chunk.texts.size(), line.lineNumber});
     if (m_chunk.HeldBytes() >= m_heldBytes) m_chunk.full = true;
     return !Cancelled();
@@ -118,6 +135,7 @@ class ChunkCollector : public ResultSink {
   Chunk& m_chunk;
   const std::atomic<bool>& m_stop;
   size_t m_heldBytes;
+  const EntryRenderer* m_renderer;
 };
 
 class OrderedScan {
@@ -130,11 +148,13 @@ class OrderedScan {
         m_fileDone(fileDone),
         m_options(options),
         m_threads(static_cast<size_t>(WorkerThreads(options.threads))),
-        m_maxInFlight(2 * m_threads) {
+        m_maxInFlight(kInFlightPerWorker * m_threads),
+        m_pool(WorkerPool::Shared()) {
     m_options.chunkBytes = std::max<uint64_t>(m_options.chunkBytes, 1);
     m_smallestChunk = std::min(m_options.chunkBytes, kSmallestChunk);
     m_chunkBytes =
         std::clamp<uint64_t>(m_options.heldBytes / 2, m_smallestChunk, m_options.chunkBytes);
+    m_inFlightBound = m_maxInFlight;
   }
   ~OrderedScan() { Shutdown(); }
   OrderedScan(const OrderedScan&) = delete;
@@ -142,7 +162,7 @@ class OrderedScan {
 
   bool Run() {
     while (!m_files.empty() || m_nextToOpen < m_paths.size()) {
-      TopUp();
+      if (!TopUp()) return Stopped();
       if (m_files.empty()) {  // the next file waits for a question
         if (!Pump()) return Stopped();
         continue;
@@ -160,7 +180,7 @@ class OrderedScan {
       if (!file.chunks.empty()) {
         Chunk& chunk = *file.chunks.front();
         if (!IsDone(chunk)) {
-          if (!WaitOrPump(chunk)) return Stopped();
+          if (!m_mayOpenMore && !WaitOrPump(chunk)) return Stopped();
           continue;
         }
         if (!file.over && !Deliver(chunk, file)) return Stopped();
@@ -192,16 +212,31 @@ class OrderedScan {
   }
 
   // Hands out chunks up to the bound, opening the next file when the last one
-  // is handed out whole and a question came since it was opened.
-  void TopUp() {
-    while (m_inFlight < m_maxInFlight) {
+  // is handed out whole, after a question since the last file was opened;
+  // false when the sink said stop. It opens one file at a time, so that the
+  // chunks done meanwhile are delivered between the files, and says in
+  // m_mayOpenMore whether the next could be opened at once.
+  bool TopUp() {
+    m_mayOpenMore = false;
+    bool opened = false;
+    while (m_inFlight < m_inFlightBound) {
       if (!m_files.empty() && MoreToHandOut(*m_files.back())) {
         HandOut(*m_files.back());
         continue;
       }
-      if (m_nextToOpen == m_paths.size() || !m_mayOpen) return;
+      if (m_nextToOpen == m_paths.size() || m_files.size() >= m_inFlightBound) return true;
+      if (opened) {
+        m_mayOpenMore = true;
+        return true;
+      }
+      if (!m_mayOpen) {
+        if (m_files.empty() || !m_files.front()->begun) return true;
+        if (!Pump()) return false;
+      }
       OpenNext();
+      opened = true;
     }
+    return true;
   }
 
   void OpenNext() {
@@ -240,7 +275,7 @@ class OrderedScan {
     } else {
       file.chunks.push_back(std::move(chunk));
     }
-    bool wake = false;
+    bool another = false;
     {
       const std::lock_guard lock(m_mutex);
       if (atHead) {
@@ -248,12 +283,10 @@ class OrderedScan {
       } else {
         m_queue.push_back(handedOut);
       }
-      wake = m_idle > 0;
-      if (m_queue.size() > m_idle && m_workers.size() < m_threads) {
-        m_workers.emplace_back([this] { Work(); });
-      }
+      another = m_running < m_threads;
+      if (another) ++m_running;
     }
-    if (wake) m_workReady.notify_one();
+    if (another) m_pool.Run([this] { Work(); }, m_threads);
   }
 
   // A delivered chunk keeps its buffers for the next: fresh memory for every
@@ -271,14 +304,18 @@ class OrderedScan {
     return chunk;
   }
 
+  // One of the scan's jobs on the pool: chunks until none is waiting.
   void Work() {
-    ScanBuffer buffer;
+    // Each thread of the pool keeps its block buffer from scan to scan.
+    thread_local ScanBuffer buffer;
     std::unique_lock lock(m_mutex);
     for (;;) {
-      ++m_idle;
-      m_workReady.wait(lock, [this] { return m_closing || !m_queue.empty(); });
-      --m_idle;
-      if (m_queue.empty()) return;
+      if (m_queue.empty()) {
+        --m_running;
+        // The scan may end once its last job is out of its members.
+        if (m_running == 0) m_jobsEnded.notify_all();
+        return;
+      }
       Chunk& chunk = *m_queue.front();
       m_queue.pop_front();
       lock.unlock();
@@ -291,7 +328,7 @@ class OrderedScan {
   }
 
   void Scan(Chunk& chunk, ScanBuffer& buffer) {
-    ChunkCollector collector(chunk, m_stop, m_options.heldBytes);
+    ChunkCollector collector(chunk, m_stop, m_options.heldBytes, m_options.renderer);
     if (collector.Cancelled()) return;
     ListedFile& file = *chunk.file;
     if (ScanFileStretch(file.handle.Get(), file.path, m_params, collector, chunk.stretch, buffer,
@@ -330,11 +367,18 @@ class OrderedScan {
     if (!Pump()) return false;
     const std::string_view texts = chunk.texts;
     size_t start = 0;
+    EntryRenderer* const renderer = m_options.renderer;
     for (const FoundPiece& piece : chunk.found) {
-      const FoundLine line{file.path, static_cast<uint32_t>(file.pieces + piece.lineNumber),
-                           texts.substr(start, piece.textEnd - start), m_params.tagForm};
+      const std::string_view text = texts.substr(start, piece.textEnd - start);
+      FoundLine line{file.path, static_cast<uint32_t>(file.pieces + piece.lineNumber), text,
+                     m_params.tagForm};
       start = piece.textEnd;
-      if (!m_sink.Entry(line)) return false;
+      if (renderer) {
+        line.text = {};
+        if (!renderer->Rendered(line, text)) return false;
+      } else if (!m_sink.Entry(line)) {
+        return false;
+      }
     }
     file.pieces += chunk.end.pieces;
     if (chunk.end.fileEnded) {
@@ -357,6 +401,14 @@ class OrderedScan {
     m_chunkBytes = wanted >= static_cast<double>(m_options.chunkBytes)
                        ? m_options.chunkBytes
                        : std::max(m_smallestChunk, static_cast<uint64_t>(wanted));
+    // Where even the largest chunks hold little, more of them may be in
+    // flight for the entries the usual number would hold at half the bound.
+    const double expected = held * static_cast<double>(m_chunkBytes) /
+                            static_cast<double>(scannedTo - chunk.stretch.from);
+    const double budget =
+        static_cast<double>(m_maxInFlight) * static_cast<double>(m_options.heldBytes) / 2;
+    m_inFlightBound = std::clamp<size_t>(static_cast<size_t>(budget / std::max(expected, 1.0)),
+                                         m_maxInFlight, kSparseInFlightPerWorker * m_threads);
   }
 
   // The scan stopped inside the current file: the workers end, and the file
@@ -367,16 +419,13 @@ class OrderedScan {
     return false;
   }
 
+  // Ends the scan's jobs: the chunks not begun are dropped, and the ones
+  // being scanned see the stop at their next question.
   void Shutdown() {
     m_stop = true;
-    {
-      const std::lock_guard lock(m_mutex);
-      m_queue.clear();
-      m_closing = true;
-    }
-    m_workReady.notify_all();
-    for (std::thread& worker : m_workers) worker.join();
-    m_workers.clear();
+    std::unique_lock lock(m_mutex);
+    m_queue.clear();
+    m_jobsEnded.wait(lock, [this] { return m_running == 0; });
   }
 
   std::span<const std::string> m_paths;
@@ -385,7 +434,9 @@ class OrderedScan {
   const std::function<bool()>& m_fileDone;
   ParallelScanOptions m_options;
   size_t m_threads;
-  size_t m_maxInFlight;
+  size_t m_maxInFlight;    // chunks in flight at the usual density
+  size_t m_inFlightBound;  // at the density of the last chunk delivered
+  WorkerPool& m_pool;
   uint64_t m_smallestChunk;
   uint64_t m_chunkBytes;  // the size of the next chunk handed out
 
@@ -393,18 +444,17 @@ class OrderedScan {
   std::deque<std::unique_ptr<ListedFile>> m_files;  // opened, not yet done, in list order
   size_t m_nextToOpen = 0;
   bool m_mayOpen = true;                        // a question came since the last file was opened
+  bool m_mayOpenMore = false;                   // TopUp left a file it could have opened
   size_t m_inFlight = 0;                        // chunks handed out and not yet delivered
   std::vector<std::unique_ptr<Chunk>> m_spare;  // delivered, to be handed out again
 
   std::atomic<bool> m_stop{false};
   std::mutex m_mutex;  // guards what follows, and each chunk's `done`
-  std::condition_variable m_workReady;
   std::condition_variable m_chunkDone;
+  std::condition_variable m_jobsEnded;
   std::deque<Chunk*> m_queue;        // handed out, waiting for a worker
   const Chunk* m_awaited = nullptr;  // the chunk the calling thread waits for
-  size_t m_idle = 0;                 // workers waiting for a chunk
-  bool m_closing = false;
-  std::vector<std::thread> m_workers;
+  size_t m_running = 0;              // the scan's jobs given to the pool and not ended
 };
 
 }  // namespace

@@ -2,9 +2,10 @@
 // sink: files, and stretches of a large file cut at line ends, are scanned on
 // worker threads, each into a buffer of its own, and the calling thread hands
 // their entries to the sink strictly in file-list order and file order. The
-// sink is only ever called on the calling thread; while it waits for the
-// workers it keeps asking the sink to keep going, so that a front end stays
-// responsive and Stop ends the workers.
+// sink is only ever called on the calling thread (an EntryRenderer's Render
+// alone runs on the workers); while it waits for the workers it keeps asking
+// the sink to keep going, so that a front end stays responsive and Stop ends
+// the workers.
 #pragma once
 
 #include <cstddef>
@@ -15,14 +16,33 @@
 
 #include "engine/text_scanner.h"
 
+// A sink that writes its entries out can have them rendered on the workers:
+// each worker renders the entries it finds into its chunk's buffer, so that
+// the calling thread only hands the rendered bytes on, in order.
+class EntryRenderer {
+ public:
+  virtual ~EntryRenderer() = default;
+  // Called on the workers, several at once: it may only read what stays as
+  // it is during the scan. Appends the rendering of an entry's text (its line
+  // number is not known yet: it depends on the chunks before).
+  virtual void Render(std::string_view text, std::string& out) const = 0;
+  // Called on the calling thread in place of ResultSink::Entry, in the same
+  // order and with the same answer; line.text is empty, rendered is what
+  // Render made of it.
+  virtual bool Rendered(const FoundLine& line, std::string_view rendered) = 0;
+};
+
 struct ParallelScanOptions {
   int threads = 0;  // worker threads; 0: one per core; 1: the scan runs on the calling thread
   uint64_t chunkBytes = uint64_t{4} << 20;  // a file is cut into stretches of about this size
-  size_t blockBytes = size_t{256} << 10;    // read at a time by a worker
+  size_t blockBytes = size_t{64} << 10;     // read at a time by a worker
   // Bytes of entries a chunk may gather before its scan pauses at a line start
   // and the rest of it is scanned after its entries are delivered: this bounds
   // what the chunks hold however many lines match (one line's entries past it).
   size_t heldBytes = size_t{256} << 10;
+  // When set, the workers render the entries and the sink hears of them
+  // through it (never with one thread, where the sink renders its own).
+  EntryRenderer* renderer = nullptr;
 };
 
 // The number of workers a request for `threads` gets: one per core the

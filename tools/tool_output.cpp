@@ -1,5 +1,7 @@
 #include "tools/tool_output.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -29,6 +31,13 @@ int WriteAll(int fd, std::string_view data) {
     data.remove_prefix(static_cast<size_t>(put));
   }
   return 0;
+}
+
+void WidenPipe(int fd, size_t bytes) {
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISFIFO(st.st_mode)) return;
+  if (fcntl(fd, F_GETPIPE_SZ) >= static_cast<int>(bytes)) return;
+  fcntl(fd, F_SETPIPE_SZ, static_cast<int>(bytes));
 }
 
 int WriteInformation(std::string_view program, std::string_view text) {

@@ -20,6 +20,11 @@ void SayAs(std::string_view program, std::string_view message);
 // the write that failed.
 int WriteAll(int fd, std::string_view data);
 
+// When fd is a pipe, asks for a buffer as large as a block of output, so that
+// each block goes through in one write instead of waking the reader and the
+// writer in turn every 64 KB; nothing changes where that is refused.
+void WidenPipe(int fd, size_t bytes);
+
 // Writes --help or --version text to standard output: 0 when it arrived,
 // else 2 after saying why (a full disk, a closed file). A reader that went
 // away ends the program by SIGPIPE first, as it ends every program that writes.

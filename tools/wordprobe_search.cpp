@@ -23,10 +23,12 @@
 
 #include "engine/dictionary_search.h"
 #include "engine/keyword_lists.h"
+#include "engine/parallel_scan.h"
 #include "engine/result_list.h"
 #include "engine/result_rework.h"
 #include "engine/search_request.h"
 #include "engine/settings_names.h"
+#include "engine/worker_pool.h"
 #include "platform/cp932.h"
 #include "platform/dir_listing.h"
 #include "platform/encoding_sniff.h"
@@ -431,18 +433,18 @@ std::string_view FitColumns(std::string_view text, int columns) {
   return text.substr(0, std::min(i, text.size()));
 }
 
-// The one-line progress display on a terminal: the title a document would
-// show, which names the file being scanned.
+// The one-line progress display on a terminal: what the search is doing, in
+// the words of the tool's other messages, naming the file being scanned.
 class ProgressLine {
  public:
   explicit ProgressLine(bool shown) : m_enabled(shown) {}
-  void Show(std::string_view title) {
+  void Show(std::string_view text) {
     if (!m_enabled) return;
     winsize size{};
     const int columns =
         ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 1 ? size.ws_col - 1 : 79;
-    // The title names a file, whose name may hold anything.
-    const std::string visible = VisibleUtf8(title);
+    // The text names a file, whose name may hold anything.
+    const std::string visible = VisibleUtf8(text);
     const std::string_view shown = FitColumns(visible, columns);
     std::fprintf(stderr, "\r\x1b[K%.*s", static_cast<int>(shown.size()), shown.data());
     std::fflush(stderr);
@@ -500,10 +502,6 @@ std::string ShellWord(std::string_view text) {
   return quoted + "'";
 }
 
-// The title a new document has, which the progress line shows as the desktop
-// program's title bar would.
-constexpr std::string_view kDocumentTitle = "Narudi1";
-
 enum class OutputForm {
   kEntry,  // the entry text
   kTag,    // PATH(   LINE) ENTRY, the desktop program's tag form
@@ -511,6 +509,9 @@ enum class OutputForm {
 };
 
 enum class OutputKind { kEntries, kCount, kFileNames, kNothing };
+
+// Output is written in blocks of this size.
+constexpr size_t kFlushBytes = 256 * 1024;
 
 struct OutputStyle {
   OutputKind kind = OutputKind::kEntries;
@@ -522,8 +523,10 @@ struct OutputStyle {
 
 // Where the entries go: written to standard output as they are found, in large
 // blocks; only counted, or only their files named; kept for the end when they
-// must be sorted or made unique first.
-class OutputSink : public SearchSink {
+// must be sorted or made unique first. Entries written as found are rendered
+// on the scan's workers, and counted ones are rendered as nothing, so that the
+// scan holds no text of theirs.
+class OutputSink : public SearchSink, public EntryRenderer {
  public:
   OutputSink(OutputStyle style, const KeywordHighlighter& highlighter, ProgressLine& progress,
              const std::vector<GivenFile>& given)
@@ -550,9 +553,23 @@ class OutputSink : public SearchSink {
     }
     return m_pending.size() < kFlushBytes || Flush();
   }
+  EntryRenderer* Renderer() override {
+    const bool asFound = m_style.kind == OutputKind::kEntries || m_style.kind == OutputKind::kCount;
+    return asFound && !m_style.keep ? this : nullptr;
+  }
+  void Render(std::string_view text, std::string& out) const override {
+    if (m_style.kind == OutputKind::kEntries) AppendText(text, out);
+  }
+  bool Rendered(const FoundLine& line, std::string_view rendered) override {
+    ++m_found;
+    if (m_style.kind == OutputKind::kCount) return true;
+    if (m_style.form != OutputForm::kEntry) AppendPrefix(FileNumber(line.path), line.lineNumber);
+    m_pending += rendered;
+    return m_pending.size() < kFlushBytes || Flush();
+  }
   void FileBegins(std::string_view path) override {
     const size_t file = FileNumber(path);
-    m_progress.Show(ScanTitle(kDocumentTitle, m_files[file].shownName));
+    m_progress.Show("searching " + Cp932ToUtf8(m_files[file].shownName));
     CheckEncoding(file);
   }
   // Asked once per block read: what was found there goes out now, so that a
@@ -563,7 +580,7 @@ class OutputSink : public SearchSink {
     m_progress.Clear();
     Say(ProblemText(problem));
   }
-  void IndexSearchBegins() override { m_progress.Show(IndexSearchTitle(kDocumentTitle)); }
+  void IndexSearchBegins() override { m_progress.Show("searching the index"); }
   void IndexOutOfDate(const StaleIndexFile& file) override {
     m_progress.Clear();
     Say(IndexOutOfDateLine(file));
@@ -606,7 +623,6 @@ class OutputSink : public SearchSink {
   int WriteError() const { return m_writeError; }
 
  private:
-  static constexpr size_t kFlushBytes = 256 * 1024;
   static constexpr size_t kNoFile = static_cast<size_t>(-1);
 
   // A file met in the search, by the number FileNumber gives it.
@@ -664,6 +680,12 @@ class OutputSink : public SearchSink {
   // One entry in the output's form: its prefix, its text with the keywords
   // highlighted when asked, its line end.
   void AppendLine(size_t file, uint32_t lineNumber, std::string_view text) {
+    AppendPrefix(file, lineNumber);
+    AppendText(text, m_pending);
+  }
+
+  // What comes before the entry's text: nothing, its tag, or PATH:LINE:.
+  void AppendPrefix(size_t file, uint32_t lineNumber) {
     const bool visible = m_style.entry.terminal && !m_style.entry.raw;
     switch (m_style.form) {
       case OutputForm::kEntry:
@@ -691,13 +713,15 @@ class OutputSink : public SearchSink {
         m_pending += ':';
         break;
     }
-    if (m_style.highlight) {
-      m_spans = m_highlighter.Find(text);
-    } else {
-      m_spans.clear();
-    }
-    AppendEntryText(m_pending, text, m_spans, m_style.entry);
-    m_pending += m_style.entry.raw ? "\r\n" : "\n";
+  }
+
+  // The entry's text with the keywords highlighted when asked, and its line
+  // end; reads only what stays as it is during the search.
+  void AppendText(std::string_view text, std::string& out) const {
+    const std::vector<ByteSpan> spans =
+        m_style.highlight ? m_highlighter.Find(text) : std::vector<ByteSpan>();
+    AppendEntryText(out, text, spans, m_style.entry);
+    out += m_style.entry.raw ? "\r\n" : "\n";
   }
 
   OutputStyle m_style;
@@ -712,9 +736,8 @@ class OutputSink : public SearchSink {
   bool m_failed = false;
   int m_writeError = 0;
   CResultList m_kept;
-  std::vector<ByteSpan> m_spans;  // reused for every entry
-  std::string m_entry;            // the tag of one entry in code page 932, reused
-  std::string m_pending;          // output not written yet
+  std::string m_entry;    // the tag of one entry in code page 932, reused
+  std::string m_pending;  // output not written yet
 };
 
 // The request of this run: the settings file's, changed by what the options name.
@@ -822,6 +845,9 @@ int Run(int argc, char** argv) {
     return Fail(error);
   }
 
+  // The scan's threads start while the files and the settings are read.
+  if (o.threads.value_or(0) != 1)
+    WorkerPool::Shared().Prepare(WorkerThreads(o.threads.value_or(0)));
   // Standard input is read before the search, so Ctrl-C must already stop it.
   InstallSignalHandlers();
   std::vector<GivenFile> given(o.dicts.size());
@@ -848,6 +874,7 @@ int Run(int argc, char** argv) {
   const KeywordHighlighter highlighter(request, words);
   const OutputStyle style = MakeOutputStyle(o, request, unique || sort);
   OutputSink sink(style, highlighter, progress, given);
+  if (style.kind == OutputKind::kEntries) WidenPipe(STDOUT_FILENO, kFlushBytes);
   SearchWork work;
   SearchDictionaries(request, words, settings, files.empty() ? nullptr : &files, sink, work);
   progress.Clear();

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <random>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/parallel_scan.h"
@@ -278,6 +279,35 @@ std::vector<std::string> ReferenceSequence(const std::vector<std::string>& paths
   return sink.sequence;
 }
 
+// A sink whose entries the workers render: each text with a mark after it,
+// which the delivery must bring back with the entry, or (as a sink that only
+// counts) as nothing.
+struct RenderingSink : SequenceSink, EntryRenderer {
+  explicit RenderingSink(bool nothing = false) : renderNothing(nothing) {}
+  // The one-thread scan, and the reference, render on the calling thread.
+  bool Entry(const FoundLine& line) override {
+    std::string rendered;
+    Render(line.text, rendered);
+    FoundLine bare = line;
+    bare.text = {};
+    return Rendered(bare, rendered);
+  }
+  void Render(std::string_view text, std::string& out) const override {
+    if (renderNothing) return;
+    out.append(text);
+    out += kMark;
+  }
+  bool Rendered(const FoundLine& line, std::string_view rendered) override {
+    if (!line.text.empty()) ADD_FAILURE() << "the text came with its rendering";
+    if (!renderNothing && !rendered.ends_with(kMark)) ADD_FAILURE() << "not rendered: " << rendered;
+    FoundLine found = line;
+    found.text = renderNothing ? std::string_view() : rendered.substr(0, rendered.size() - 1);
+    return SequenceSink::Entry(found);
+  }
+  static constexpr char kMark = '#';
+  bool renderNothing;
+};
+
 struct ParallelConfig {
   int threads;
   uint64_t chunkBytes;
@@ -290,10 +320,12 @@ std::string Describe(const ParallelConfig& c) {
          " block " + std::to_string(c.blockBytes) + " held " + std::to_string(c.heldBytes);
 }
 
-SequenceSink ScanInParallel(const std::vector<std::string>& paths, const ScanParams& params,
-                            const ParallelConfig& config, SequenceSink sink = {}) {
-  const ParallelScanOptions options{config.threads, config.chunkBytes, config.blockBytes,
-                                    config.heldBytes};
+template <typename Sink = SequenceSink>
+Sink ScanInParallel(const std::vector<std::string>& paths, const ScanParams& params,
+                    const ParallelConfig& config, Sink sink = {}) {
+  ParallelScanOptions options{config.threads, config.chunkBytes, config.blockBytes,
+                              config.heldBytes};
+  if constexpr (std::is_base_of_v<EntryRenderer, Sink>) options.renderer = &sink;
   ScanFilesInOrder(
       paths, params, sink, [&sink] { return sink.FileDone(); }, options);
   return sink;
@@ -547,6 +579,72 @@ TEST_F(ScanDifferentialTest, ABoundOfOneByteDeliversEveryLineByItself) {
       EXPECT_GE(sink.pumps, 300u);
     } else {
       EXPECT_LT(sink.pumps, 10u);
+    }
+  }
+}
+
+TEST_F(ScanDifferentialTest, EntriesRenderedOnTheWorkersArriveAsTheReferenceEntries) {
+  // The workers render the entries into their chunks; with one thread the
+  // sink renders them itself. Either way the sink hears the reference's
+  // sequence, pauses and chunks cutting lines included.
+  DictionaryGenerator generator(10);
+  const std::vector<std::string> paths = {
+      m_dir.Write("mixed.txt", generator.File(300, false)),
+      m_dir.Path() + "missing.txt",
+      m_dir.Write("eof.txt", generator.File(200, true)),
+      m_dir.Write("lengths.txt", PieceLengthFile(generator, 1)),
+  };
+  size_t hits = 0;
+  for (const ScanParams& params : Requests(Coverage::kSampled)) {
+    const std::vector<std::string> reference = ReferenceSequence(paths, params);
+    hits += reference.size();
+    for (const ParallelConfig& config :
+         {ParallelConfig{1, 0, 4099}, ParallelConfig{2, 6118, 1000}, ParallelConfig{8, 4099, 1000},
+          ParallelConfig{8, 1 << 20, 1 << 16, 1}}) {
+      SCOPED_TRACE(Describe(config) + ", " + Describe(params, config.blockBytes));
+      EXPECT_EQ(ScanInParallel<RenderingSink>(paths, params, config).sequence, reference);
+    }
+  }
+  EXPECT_GT(hits, 1000u);
+}
+
+TEST_F(ScanDifferentialTest, EntriesRenderedAsNothingAreCountedAndStopped) {
+  // A sink that only counts has its entries rendered as nothing: its chunks
+  // hold next to nothing, so that more of them are in flight. The files, the
+  // count and the numbers of the lines stay the reference's, and Stop still
+  // ends the scan where it came.
+  DictionaryGenerator generator(11);
+  std::vector<std::string> paths;
+  for (int i = 0; i < 30; ++i) {
+    paths.push_back(m_dir.Write("f" + std::to_string(i) + ".txt", generator.File(60, i % 3 == 0)));
+  }
+  ScanParams params;
+  params.words1 = {"cat"};
+  params.tagForm = true;
+  // What remains of the reference's entries when their texts are rendered as nothing.
+  std::vector<std::string> reference;
+  for (const std::string& event : ReferenceSequence(paths, params)) {
+    if (event == "D" || event.starts_with("F ")) {
+      reference.push_back(event);
+    } else {
+      reference.push_back(event.substr(0, event.find(") ") + 2) + "\r\n");
+    }
+  }
+  ASSERT_GT(reference.size(), 200u);
+  for (const ParallelConfig& config : {ParallelConfig{2, 1000, 256}, ParallelConfig{8, 300, 64}}) {
+    SCOPED_TRACE(Describe(config));
+    EXPECT_EQ(ScanInParallel(paths, params, config, RenderingSink(true)).sequence, reference);
+    for (size_t stopAt : {1, 3, 20}) {
+      RenderingSink sink(true);
+      sink.stopAtPump = stopAt;
+      sink = ScanInParallel(paths, params, config, std::move(sink));
+      SCOPED_TRACE("Stop at question " + std::to_string(stopAt));
+      ASSERT_TRUE(sink.stop);
+      EXPECT_EQ(sink.entries.size(), sink.entriesAtStop);
+      ASSERT_FALSE(sink.sequence.empty());
+      EXPECT_EQ(sink.sequence.back(), "D");
+      ASSERT_LE(sink.sequence.size() - 1, reference.size());
+      EXPECT_TRUE(std::equal(sink.sequence.begin(), sink.sequence.end() - 1, reference.begin()));
     }
   }
 }

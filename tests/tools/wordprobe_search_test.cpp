@@ -203,9 +203,40 @@ TEST_F(WordprobeSearchTest, SeveralDictsAreSearchedInTheirOrder) {
   // Any number of scan threads gives the same entries in the same order.
   for (const char* threads : {"1", "3", "0"}) {
     const ToolResult threaded = Run({"--settings", settingsPath, "--tag", "--threads", threads,
-                                  "--dict", second, "--dict", dict, "bird"});
+                                     "--dict", second, "--dict", dict, "bird"});
     EXPECT_EQ(threaded.status, 0) << threads;
     EXPECT_EQ(threaded.out, run.out) << threads;
+  }
+}
+
+TEST_F(WordprobeSearchTest, EveryOutputFormIsTheSameOnOneThreadAndOnMany) {
+  // On several threads the entries are rendered where they are found; each
+  // form must come out as the one thread writes it, in the same order.
+  // ■bird N : 辞書, a marked word and a tab; a line without a match after each.
+  std::string lines;
+  for (int i = 0; i < 3000; ++i) {
+    lines += "\x81\xa1" + ("bird " + std::to_string(i)) + " : \x8e\xab\x8f\x91 \x1b" +
+             "Bird\x1b\tsong\r\nno match here\r\n";
+  }
+  const std::string big = dir.Write("BIG.DIC", lines);
+  const std::vector<std::vector<std::string>> forms = {
+      {},          {"--tag"},          {"--vimgrep"}, {"--raw"},
+      {"--count"}, {"--color=always"}, {"-i", "-w"},  {"-l"},
+  };
+  for (const std::vector<std::string>& form : forms) {
+    std::string outputs[2];
+    for (int i = 0; i < 2; ++i) {
+      std::vector<std::string> args = {"--settings", settingsPath, "--threads", i == 0 ? "1" : "4"};
+      args.insert(args.end(), form.begin(), form.end());
+      for (const std::string& file : {big, dict, big}) args.insert(args.end(), {"--dict", file});
+      args.push_back("bird");
+      const ToolResult run = Run(args);
+      EXPECT_EQ(run.status, 0) << args[3];
+      outputs[i] = run.out;
+    }
+    const std::string named = form.empty() ? "plain" : form.front();
+    EXPECT_GT(outputs[0].size(), 2u) << named;  // more than a count of none
+    EXPECT_EQ(outputs[1], outputs[0]) << named;
   }
 }
 
@@ -421,7 +452,7 @@ TEST_F(WordprobeSearchTest, ShowsProgressOnATerminal) {
   close(master);
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, "bird\n");
-  EXPECT_NE(screen.find("Narudi1 <<検索中 " + dict + " >>"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("searching " + dict), std::string::npos) << screen;
   // The line is cleared again at the end.
   EXPECT_TRUE(screen.ends_with("\r\x1b[K")) << screen;
 }

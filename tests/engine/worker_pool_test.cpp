@@ -1,0 +1,71 @@
+#include "engine/worker_pool.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
+namespace {
+
+// Jobs that each wait until `expected` of them run at the same time.
+struct Meeting {
+  explicit Meeting(int n) : expected(n) {}
+  // True when all came within the time.
+  bool Attend() {
+    std::unique_lock lock(mutex);
+    ++arrived;
+    changed.notify_all();
+    return changed.wait_for(lock, std::chrono::seconds(5), [this] { return arrived >= expected; });
+  }
+  void Leave(bool together) {
+    const std::lock_guard lock(mutex);
+    ++left;
+    if (together) ++met;
+    changed.notify_all();
+  }
+  bool WaitUntilAllLeft() {
+    std::unique_lock lock(mutex);
+    return changed.wait_for(lock, std::chrono::seconds(30), [this] { return left == expected; });
+  }
+
+  std::mutex mutex;
+  std::condition_variable changed;
+  const int expected;
+  int arrived = 0;
+  int left = 0;
+  int met = 0;  // jobs that found all the others there
+};
+
+TEST(WorkerPoolTest, GrowsToTheJobsAskedForAtOnce) {
+  // A pool made for one thread, asked for eight jobs at once: the eight must
+  // run together, else a scan on eight threads would run on fewer.
+  WorkerPool pool(1);
+  Meeting meeting(8);
+  for (int i = 0; i < 8; ++i) {
+    pool.Run([&meeting] { meeting.Leave(meeting.Attend()); }, 8);
+  }
+  ASSERT_TRUE(meeting.WaitUntilAllLeft());
+  EXPECT_EQ(meeting.met, 8);
+}
+
+TEST(WorkerPoolTest, RunsEveryJobWithThreadsPreparedBefore) {
+  WorkerPool pool(3);
+  pool.Prepare(3);
+  std::mutex mutex;
+  std::condition_variable done;
+  int ran = 0;
+  for (int i = 0; i < 1000; ++i) {
+    pool.Run(
+        [&] {
+          const std::lock_guard lock(mutex);
+          ++ran;
+          done.notify_all();
+        },
+        3);
+  }
+  std::unique_lock lock(mutex);
+  EXPECT_TRUE(done.wait_for(lock, std::chrono::seconds(30), [&] { return ran == 1000; }));
+}
+
+}  // namespace
