@@ -20,35 +20,6 @@
 
 namespace {
 
-// Postings closer than this to the one before are read with it in one window:
-// reading the bytes between costs less than another read would.
-constexpr uint32_t kMergeGapBytes = 4096;
-
-uint32_t LoadU32(const unsigned char* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-         static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
-
-// The offset of the last posting ahead (records that the index stream already
-// holds, beginning with the next one) that one window read at offset should
-// serve too: those of the same file that follow in ascending order, each close
-// to the one before.
-uint64_t ReachOf(std::span<const unsigned char> ahead, uint32_t offset, uint16_t fileField) {
-  uint32_t last = offset;
-  for (size_t at = 0; at + kPostingBytes <= ahead.size(); at += kPostingBytes) {
-    const unsigned char* record = ahead.data() + at;
-    const uint32_t next = LoadU32(record);
-    const uint16_t file = static_cast<uint16_t>(record[8] | record[9] << 8);
-    if (static_cast<int32_t>(next) < 0 || file != fileField || next < last ||
-        next - last > kMergeGapBytes ||
-        next - offset + PostedLineReader::kLineRoom > PostedLineReader::kMaxWindowBytes) {
-      break;
-    }
-    last = next;
-  }
-  return last;
-}
-
 // Which (file, offset) pairs a posting list has given already. A list that a
 // writer kept to its rules names each line once, in file and line order, so
 // the common case is a check against the last pair and a push; a list out of
@@ -186,9 +157,6 @@ bool CStringTreeIndex::CollectPostings(IndexStream& stream, std::string_view key
     // A line given once is not given again by the same list (a writer gives
     // each line at most one posting), so entries stay bounded by the lines.
     if (seen.First(fileField, offset) && !(query.noExamples && type == kExampleLineType)) {
-      if (!dictionary.Serves(offset)) {
-        dictionary.ReadWindow(offset, ReachOf(stream.Ahead(), offset, fileField));
-      }
       size_t textBytes = 0;
       const std::string_view line = dictionary.LineAt(offset, &textBytes);
       const std::string_view text = line.substr(0, textBytes);  // lines are C strings
