@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <span>
 #include <unordered_set>
 #include <vector>
 
@@ -19,6 +20,29 @@
 #include "rules/result_sink.h"
 
 namespace {
+
+// How many postings ahead of the one being read its line is asked into the
+// cache: far enough for the memory to answer before the line is read, near
+// enough that the line is still there.
+constexpr size_t kPrefetchPostings = 8;
+
+uint32_t LoadU32(const unsigned char* p) {
+  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+         static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
+
+// Asks for the line of the posting kPrefetchPostings ahead when the index
+// stream holds it already and it is of the same file. ahead begins with the
+// posting after the one just read.
+void PrefetchAhead(const PostedLineReader& dictionary, std::span<const unsigned char> ahead,
+                   uint16_t fileField) {
+  constexpr size_t at = (kPrefetchPostings - 1) * kPostingBytes;
+  if (ahead.size() < at + kPostingBytes) return;
+  const unsigned char* const record = ahead.data() + at;
+  if (static_cast<uint16_t>(record[8] | record[9] << 8) == fileField) {
+    dictionary.Prefetch(LoadU32(record));
+  }
+}
 
 // Which (file, offset) pairs a posting list has given already. A list that a
 // writer kept to its rules names each line once, in file and line order, so
@@ -156,6 +180,7 @@ bool CStringTreeIndex::CollectPostings(IndexStream& stream, std::string_view key
 
     // A line given once is not given again by the same list (a writer gives
     // each line at most one posting), so entries stay bounded by the lines.
+    PrefetchAhead(dictionary, stream.Ahead(), fileField);
     if (seen.First(fileField, offset) && !(query.noExamples && type == kExampleLineType)) {
       size_t textBytes = 0;
       const std::string_view line = dictionary.LineAt(offset, &textBytes);

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 
 class IndexStream {
@@ -50,6 +51,11 @@ class IndexStream {
   // 0xFFFFFFFF where a record would begin: the bulk of every walk, so it looks
   // at the buffer directly.
   bool SkipPostings();
+  // The bytes already in the buffer and not yet delivered, for a reader that
+  // looks ahead (they are delivered by the reads as usual).
+  std::span<const unsigned char> Ahead() const {
+    return {m_buffer.get() + m_pos, m_failed ? 0 : m_len - m_pos};
+  }
   // Whether a read has run short (past the end, on a read error or stopped).
   bool Failed() const { return m_failed; }
   bool Stopped() const { return m_stopped; }

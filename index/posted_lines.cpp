@@ -76,6 +76,10 @@ bool PostedLineReader::CopyRaw(uint64_t offset, size_t* copied) {
   return false;
 }
 
+void PostedLineReader::Prefetch(uint64_t offset) const {
+  if (m_mapping) m_mapping->Prefetch(offset);
+}
+
 std::string_view PostedLineReader::LineAt(uint64_t offset, size_t* textBytes) {
   if (textBytes) *textBytes = 0;
   size_t raw = 0;

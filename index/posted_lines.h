@@ -39,6 +39,8 @@ class PostedLineReader {
   // are C strings). A file cut short while it is open ends at its new end, as
   // a read would find it.
   std::string_view LineAt(uint64_t offset, size_t* textBytes = nullptr);
+  // The line at offset is going to be asked for soon.
+  void Prefetch(uint64_t offset) const;
 
  private:
   // The raw bytes of the line at offset, through its line feed, into m_line;

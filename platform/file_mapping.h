@@ -36,6 +36,12 @@ class FileMapping {
   // when the file no longer backs a page of that range (it was truncated); a
   // fault anywhere else is left to whatever handled SIGBUS before.
   std::optional<size_t> CopyThrough(uint64_t offset, size_t maxBytes, char stop, char* dest) const;
+  // Asks for the bytes at offset to be brought into the cache, for a read that
+  // is to come: lines that stand far apart each miss the cache otherwise. A
+  // prefetch never faults, also where the file no longer backs the page.
+  void Prefetch(uint64_t offset) const {
+    if (offset < m_size) __builtin_prefetch(m_data + offset);
+  }
 
  private:
   const char* m_data;
