@@ -50,22 +50,26 @@ void PostedLineReader::ShrinkToFile() {
   m_end = std::min(m_end, now);
 }
 
-bool PostedLineReader::CopyRaw(uint64_t offset, size_t* copied) {
+bool PostedLineReader::CopyRaw(uint64_t offset, size_t* copied, size_t* zeroAt) {
   for (int attempt = 0; attempt < 2; ++attempt) {
     if (offset >= m_end) return false;
     const size_t reach = static_cast<size_t>(std::min<uint64_t>(kLineReach, m_end - offset));
     if (const std::optional<size_t> got =
             m_mapping->CopyThrough(offset, reach, '\n', m_line.get())) {
+      *copied = *got;
+      const void* const zero = std::memchr(m_line.get(), '\0', *got);
+      if (!zero) {
+        *zeroAt = *got;
+        return true;
+      }
       // Zero bytes are rare in a dictionary but are what a mapping shows past
       // the end of a file cut short inside its last page: only then is the
       // file's size worth asking for.
-      if (std::memchr(m_line.get(), '\0', *got) == nullptr) {
-        *copied = *got;
-        return true;
-      }
+      *zeroAt = static_cast<size_t>(static_cast<const char*>(zero) - m_line.get());
       ShrinkToFile();
       if (offset >= m_end) return false;
       *copied = static_cast<size_t>(std::min<uint64_t>(*got, m_end - offset));
+      *zeroAt = std::min(*zeroAt, *copied);
       return true;
     }
     // A page of the line is gone: the file was cut short. Read again up to its new end.
@@ -83,7 +87,8 @@ void PostedLineReader::Prefetch(uint64_t offset) const {
 std::string_view PostedLineReader::LineAt(uint64_t offset, size_t* textBytes) {
   if (textBytes) *textBytes = 0;
   size_t raw = 0;
-  if (m_fd < 0 || !CopyRaw(offset, &raw)) return {};
+  size_t zeroAt = 0;
+  if (m_fd < 0 || !CopyRaw(offset, &raw, &zeroAt)) return {};
   char* const line = m_line.get();
   // The copy ends at the first line feed; a 0x1A before it ends the file.
   if (const void* mark = std::memchr(line, kEndOfFileMark, raw)) {
@@ -98,9 +103,6 @@ std::string_view PostedLineReader::LineAt(uint64_t offset, size_t* textBytes) {
       length = text + 1;
     }
   }
-  if (textBytes) {
-    const void* zero = std::memchr(line, '\0', length);
-    *textBytes = zero ? static_cast<size_t>(static_cast<const char*>(zero) - line) : length;
-  }
+  if (textBytes) *textBytes = std::min(zeroAt, length);
   return {line, length};
 }

@@ -43,9 +43,10 @@ class PostedLineReader {
   void Prefetch(uint64_t offset) const;
 
  private:
-  // The raw bytes of the line at offset, through its line feed, into m_line;
+  // The raw bytes of the line at offset, through its line feed, into m_line,
+  // and where the first zero byte among them stands (copied when none does);
   // false when the file now ends before them (the end is then known anew).
-  bool CopyRaw(uint64_t offset, size_t* copied);
+  bool CopyRaw(uint64_t offset, size_t* copied, size_t* zeroAt);
   // Learns the file's size again after it turned out to end earlier than mapped.
   void ShrinkToFile();
 
