@@ -234,11 +234,10 @@ bool LineTest::Keyword2Holds(std::string_view text) const {
 
 bool LineTest::Passes(std::string_view line) const {
   if (m_test == IndexPlan::kEveryLine) return true;
-  std::string folded;
   if (m_folded) {
-    folded.assign(line);
-    FoldAsciiCase(folded);
-    line = folded;
+    m_foldedCopy.assign(line);
+    FoldAsciiCase(m_foldedCopy);
+    line = m_foldedCopy;
   }
   switch (m_test) {
     case IndexPlan::kKeyword:
