@@ -178,9 +178,9 @@ bool CStringTreeIndex::CollectPostings(IndexStream& stream, std::string_view key
     // the search like a file number without a table entry.
     if (!dictionary.IsOpen()) return true;
 
+    PrefetchAhead(dictionary, stream.Ahead(), fileField);
     // A line given once is not given again by the same list (a writer gives
     // each line at most one posting), so entries stay bounded by the lines.
-    PrefetchAhead(dictionary, stream.Ahead(), fileField);
     if (seen.First(fileField, offset) && !(query.noExamples && type == kExampleLineType)) {
       size_t textBytes = 0;
       const std::string_view line = dictionary.LineAt(offset, &textBytes);
