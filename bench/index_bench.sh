@@ -64,6 +64,8 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else
 export LC_ALL=C
 cat "$dict" >/dev/null # into the page cache
 echo "Dictionary: $dict ($(($(stat -L -c %s "$dict") / 1024 / 1024)) MB), median of $reps runs"
+# Other work on the machine moves every figure: the load is part of the record.
+echo "load average at the start: $(cut -d' ' -f1-3 /proc/loadavg)"
 
 # The scan on one thread, as the index search runs.
 scan=("$search" --settings "$settings" --count --head-only -w --threads 1 --dict "$dict")
@@ -103,3 +105,4 @@ TMPDIR=/dev/shm "$build/bench/index-search-timing" "$dict" "$index" 1 --sample "
 # A word whose index file does not exist: what a search costs without any index work.
 t_none=$(median "$search" --settings "$settings" --count --head-only -w --index --index-dir "$data/no-index/" water)
 echo "process start and set-up alone (no index file read): $(seconds "$t_none") s"
+echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
