@@ -22,9 +22,9 @@
 namespace {
 
 // How many postings ahead of the one being read its line is asked into the
-// cache: far enough for the memory to answer before the line is read, near
-// enough that the line is still there.
-constexpr size_t kPrefetchPostings = 8;
+// cache. A posting takes a few hundred nanoseconds, about what the memory
+// takes to answer; asking further ahead measured slower, not faster.
+constexpr size_t kPrefetchPostings = 4;
 
 uint32_t LoadU32(const unsigned char* p) {
   return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
