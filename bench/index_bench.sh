@@ -8,9 +8,9 @@
 #     the same query, for a frequent, a rare and a missing word.
 # Both searches run as wordprobe-search processes, so each time includes the
 # start of a process; the cost of that alone is printed for comparison. Then
-# the same searches, "the" and a sample of 1,000 head words (BENCH_SAMPLE) are
-# timed inside one process against the one-thread scan, each word's runs of
-# the two taking turns (bench/index_search_timing.cpp).
+# the same searches, "the" and a sample of 1,000 head words (BENCH_SAMPLE, each
+# BENCH_SAMPLE_RUNS times) are timed inside one process against the one-thread
+# scan, each word's runs of the two taking turns (bench/index_search_timing.cpp).
 #
 #   bench/index_bench.sh [REPETITIONS]      (default 7; the median is compared)
 set -euo pipefail
@@ -64,6 +64,8 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else
 export LC_ALL=C
 cat "$dict" >/dev/null # into the page cache
 echo "Dictionary: $dict ($(($(stat -L -c %s "$dict") / 1024 / 1024)) MB), median of $reps runs"
+# Other work on the machine moves every figure: the load is part of the record.
+echo "load average at the start: $(cut -d' ' -f1-3 /proc/loadavg)"
 
 # The scan on one thread, as the index search runs.
 scan=("$search" --settings "$settings" --count --head-only -w --threads 1 --dict "$dict")
@@ -97,9 +99,15 @@ done
 echo
 echo "In one process (median of $reps):"
 TMPDIR=/dev/shm "$build/bench/index-search-timing" "$dict" "$index" "$reps" water the aardvark qxzvq
-echo "A sample of head words, one run each:"
-TMPDIR=/dev/shm "$build/bench/index-search-timing" "$dict" "$index" 1 --sample "${BENCH_SAMPLE:-1000}"
+# A rare word's search takes a fraction of a millisecond, so one pause of the
+# machine in a single run can cut its ratio tenfold: each word's figure is the
+# median of a few runs (BENCH_SAMPLE_RUNS).
+sample_runs="${BENCH_SAMPLE_RUNS:-3}"
+echo "A sample of head words, median of $sample_runs runs each:"
+TMPDIR=/dev/shm "$build/bench/index-search-timing" "$dict" "$index" "$sample_runs" \
+  --sample "${BENCH_SAMPLE:-1000}"
 
 # A word whose index file does not exist: what a search costs without any index work.
 t_none=$(median "$search" --settings "$settings" --count --head-only -w --index --index-dir "$data/no-index/" water)
 echo "process start and set-up alone (no index file read): $(seconds "$t_none") s"
+echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"

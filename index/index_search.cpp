@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <span>
 #include <unordered_set>
 #include <vector>
 
@@ -20,33 +21,27 @@
 
 namespace {
 
-// Postings closer than this to the one before are read with it in one window:
-// reading the bytes between costs less than another read would.
-constexpr uint32_t kMergeGapBytes = 4096;
+// How many postings ahead of the one being read its line is asked into the
+// cache. A posting takes a few hundred nanoseconds, about what the memory
+// takes to answer; asking further ahead measured slower, not faster.
+constexpr size_t kPrefetchPostings = 4;
 
 uint32_t LoadU32(const unsigned char* p) {
   return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
          static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
 }
 
-// The offset of the last posting ahead (records that the index stream already
-// holds, beginning with the next one) that one window read at offset should
-// serve too: those of the same file that follow in ascending order, each close
-// to the one before.
-uint64_t ReachOf(std::span<const unsigned char> ahead, uint32_t offset, uint16_t fileField) {
-  uint32_t last = offset;
-  for (size_t at = 0; at + kPostingBytes <= ahead.size(); at += kPostingBytes) {
-    const unsigned char* record = ahead.data() + at;
-    const uint32_t next = LoadU32(record);
-    const uint16_t file = static_cast<uint16_t>(record[8] | record[9] << 8);
-    if (static_cast<int32_t>(next) < 0 || file != fileField || next < last ||
-        next - last > kMergeGapBytes ||
-        next - offset + PostedLineReader::kLineRoom > PostedLineReader::kMaxWindowBytes) {
-      break;
-    }
-    last = next;
+// Asks for the line of the posting kPrefetchPostings ahead when the index
+// stream holds it already and it is of the same file. ahead begins with the
+// posting after the one just read.
+void PrefetchAhead(const PostedLineReader& dictionary, std::span<const unsigned char> ahead,
+                   uint16_t fileField) {
+  constexpr size_t at = (kPrefetchPostings - 1) * kPostingBytes;
+  if (ahead.size() < at + kPostingBytes) return;
+  const unsigned char* const record = ahead.data() + at;
+  if (static_cast<uint16_t>(record[8] | record[9] << 8) == fileField) {
+    dictionary.Prefetch(LoadU32(record));
   }
-  return last;
 }
 
 // Which (file, offset) pairs a posting list has given already. A list that a
@@ -183,12 +178,10 @@ bool CStringTreeIndex::CollectPostings(IndexStream& stream, std::string_view key
     // the search like a file number without a table entry.
     if (!dictionary.IsOpen()) return true;
 
+    PrefetchAhead(dictionary, stream.Ahead(), fileField);
     // A line given once is not given again by the same list (a writer gives
     // each line at most one posting), so entries stay bounded by the lines.
     if (seen.First(fileField, offset) && !(query.noExamples && type == kExampleLineType)) {
-      if (!dictionary.Serves(offset)) {
-        dictionary.ReadWindow(offset, ReachOf(stream.Ahead(), offset, fileField));
-      }
       size_t textBytes = 0;
       const std::string_view line = dictionary.LineAt(offset, &textBytes);
       const std::string_view text = line.substr(0, textBytes);  // lines are C strings
@@ -241,11 +234,10 @@ bool LineTest::Keyword2Holds(std::string_view text) const {
 
 bool LineTest::Passes(std::string_view line) const {
   if (m_test == IndexPlan::kEveryLine) return true;
-  std::string folded;
   if (m_folded) {
-    folded.assign(line);
-    FoldAsciiCase(folded);
-    line = folded;
+    m_foldedCopy.assign(line);
+    FoldAsciiCase(m_foldedCopy);
+    line = m_foldedCopy;
   }
   switch (m_test) {
     case IndexPlan::kKeyword:

@@ -72,6 +72,7 @@ class LineTest {
   IndexPlan::Test m_test;
   bool m_folded;
   const IndexQuery& m_query;
+  mutable std::string m_foldedCopy;  // kept from line to line: no allocation per line
 };
 
 // One whole index search: opens the index file, checks its version (reporting

@@ -87,27 +87,6 @@ bool IndexStream::Skip(size_t count) {
   return ReadBytes(nullptr, count);
 }
 
-bool IndexStream::ReadU16(uint16_t& value) {
-  unsigned char b[2];
-  if (!ReadBytes(b, 2)) return false;
-  value = static_cast<uint16_t>(b[0] | b[1] << 8);
-  return true;
-}
-
-bool IndexStream::ReadU32(uint32_t& value) {
-  unsigned char b[4];
-  if (m_len - m_pos >= 4) {
-    std::memcpy(b, m_buffer.get() + m_pos, 4);
-    m_pos += 4;
-    m_consumed += 4;
-  } else if (!ReadBytes(b, 4)) {
-    return false;
-  }
-  value = static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 |
-          static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24;
-  return true;
-}
-
 bool IndexStream::SkipPostings() {
   for (;;) {
     // Whole records in the buffer are looked at in place. Offsets below 2 GiB

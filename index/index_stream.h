@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <span>
@@ -43,20 +44,31 @@ class IndexStream {
     }
     return ReadBytes(&value, 1);
   }
-  bool ReadU16(uint16_t& value);
-  bool ReadU32(uint32_t& value);
+  // Each posting of a long list is read field by field: the buffered case inline.
+  bool ReadU16(uint16_t& value) {
+    unsigned char b[2];
+    if (!Take(b)) return false;
+    value = static_cast<uint16_t>(b[0] | b[1] << 8);
+    return true;
+  }
+  bool ReadU32(uint32_t& value) {
+    unsigned char b[4];
+    if (!Take(b)) return false;
+    value = static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 |
+            static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24;
+    return true;
+  }
   bool ReadBytes(void* out, size_t count);
   bool Skip(size_t count);
   // Passes over 11-byte posting records up to and including the end mark
   // 0xFFFFFFFF where a record would begin: the bulk of every walk, so it looks
   // at the buffer directly.
   bool SkipPostings();
-  // The bytes already in the buffer and not yet delivered: the records ahead,
-  // for a reader that plans its work (they are delivered by the reads as usual).
+  // The bytes already in the buffer and not yet delivered, for a reader that
+  // looks ahead (they are delivered by the reads as usual).
   std::span<const unsigned char> Ahead() const {
     return {m_buffer.get() + m_pos, m_failed ? 0 : m_len - m_pos};
   }
-
   // Whether a read has run short (past the end, on a read error or stopped).
   bool Failed() const { return m_failed; }
   bool Stopped() const { return m_stopped; }
@@ -68,6 +80,16 @@ class IndexStream {
 
  private:
   bool Fill();
+  template <size_t N>
+  bool Take(unsigned char (&out)[N]) {
+    if (!m_failed && m_len - m_pos >= N) {
+      std::memcpy(out, m_buffer.get() + m_pos, N);
+      m_pos += N;
+      m_consumed += N;
+      return true;
+    }
+    return ReadBytes(out, N);
+  }
 
   int m_fd = -1;
   std::unique_ptr<unsigned char[]> m_buffer;

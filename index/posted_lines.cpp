@@ -1,47 +1,21 @@
 #include "index/posted_lines.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 
+#include "platform/file_mapping.h"
 #include "platform/text_file.h"
 
 namespace {
 
 constexpr char kEndOfFileMark = 0x1A;
-constexpr size_t kLineRoom = PostedLineReader::kLineRoom;
-
-// The first place from `from` in text that holds a line feed, 0x1A or a zero
-// byte (text.size() when none does), eight bytes at a time: every posted line
-// is looked through once for all three.
-size_t FindLineStop(std::string_view text, size_t from) {
-  constexpr uint64_t kOnes = 0x0101010101010101ull;
-  constexpr uint64_t kHighs = 0x8080808080808080ull;
-  const auto hasZeroByte = [](uint64_t v) { return ((v - kOnes) & ~v & kHighs) != 0; };
-  size_t i = from;
-  for (; i + 8 <= text.size(); i += 8) {
-    uint64_t v;
-    std::memcpy(&v, text.data() + i, 8);
-    if (hasZeroByte(v ^ (kOnes * '\n')) || hasZeroByte(v ^ (kOnes * 0x1A)) || hasZeroByte(v)) {
-      break;
-    }
-  }
-  for (; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '\n' || c == kEndOfFileMark || c == '\0') return i;
-  }
-  return text.size();
-}
 
 }  // namespace
 
-PostedLineReader::PostedLineReader(size_t windowBytes)
-    : m_windowBytes(std::max(windowBytes, kLineReach)),
-      m_window(std::make_unique<char[]>(m_windowBytes)) {
-  m_line.reserve(kLineBytes);
-}
+PostedLineReader::PostedLineReader() : m_line(std::make_unique<char[]>(kLineReach)) {}
 
 PostedLineReader::~PostedLineReader() {
   Close();
@@ -49,79 +23,86 @@ PostedLineReader::~PostedLineReader() {
 
 bool PostedLineReader::Open(const std::string& cp932Path) {
   Close();
-  m_fd = OpenRegularFileForReading(cp932Path);
-  return m_fd >= 0;
+  const int fd = OpenRegularFileForReading(cp932Path);
+  if (fd < 0) return false;
+  m_mapping = MapRegularFile(fd);
+  // A file that cannot be mapped cannot be read here: as if it could not be opened.
+  if (!m_mapping) {
+    close(fd);
+    return false;
+  }
+  m_fd = fd;
+  m_end = m_mapping->Size();
+  return true;
 }
 
 void PostedLineReader::Close() {
   if (m_fd >= 0) close(m_fd);
   m_fd = -1;
-  m_start = 0;
-  m_len = 0;
-  m_reachesEnd = false;
+  m_mapping.reset();
+  m_end = 0;
 }
 
-void PostedLineReader::Load(uint64_t offset, size_t bytes) {
-  bytes = std::min(bytes, m_windowBytes);
-  m_start = offset;
-  m_len = 0;
-  m_reachesEnd = false;
-  while (m_len < bytes) {
-    const ssize_t got =
-        pread(m_fd, m_window.get() + m_len, bytes - m_len, static_cast<off_t>(offset + m_len));
-    if (got < 0 && errno == EINTR) continue;
-    // A read error ends the file there, as text-mode reading does.
-    if (got <= 0) {
-      m_reachesEnd = true;
-      return;
+void PostedLineReader::ShrinkToFile() {
+  struct stat st;
+  // A file whose size cannot be learnt any more cannot be read any more either.
+  const uint64_t now = fstat(m_fd, &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
+  m_end = std::min(m_end, now);
+}
+
+bool PostedLineReader::CopyRaw(uint64_t offset, size_t* copied, size_t* zeroAt) {
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    if (offset >= m_end) return false;
+    const size_t reach = static_cast<size_t>(std::min<uint64_t>(kLineReach, m_end - offset));
+    if (const std::optional<size_t> got =
+            m_mapping->CopyThrough(offset, reach, '\n', m_line.get())) {
+      *copied = *got;
+      const void* const zero = std::memchr(m_line.get(), '\0', *got);
+      if (!zero) {
+        *zeroAt = *got;
+        return true;
+      }
+      // Zero bytes are rare in a dictionary but are what a mapping shows past
+      // the end of a file cut short inside its last page: only then is the
+      // file's size worth asking for.
+      *zeroAt = static_cast<size_t>(static_cast<const char*>(zero) - m_line.get());
+      ShrinkToFile();
+      if (offset >= m_end) return false;
+      *copied = static_cast<size_t>(std::min<uint64_t>(*got, m_end - offset));
+      *zeroAt = std::min(*zeroAt, *copied);
+      return true;
     }
-    m_len += static_cast<size_t>(got);
+    // A page of the line is gone: the file was cut short. Read again up to its new end.
+    ShrinkToFile();
   }
+  // Cut short again while being read: the file ends here.
+  m_end = std::min(m_end, offset);
+  return false;
 }
 
-bool PostedLineReader::Serves(uint64_t offset) const {
-  if (offset < m_start || offset > m_start + m_len) return false;
-  // Enough of the line to decide it: its end, or all the bytes it may take.
-  const size_t at = static_cast<size_t>(offset - m_start);
-  return m_reachesEnd || m_len - at >= kLineReach ||
-         std::memchr(m_window.get() + at, '\n', m_len - at) != nullptr ||
-         std::memchr(m_window.get() + at, kEndOfFileMark, m_len - at) != nullptr;
-}
-
-void PostedLineReader::ReadWindow(uint64_t offset, uint64_t reachEnd) {
-  if (m_fd < 0) return;
-  const uint64_t wanted = std::max(reachEnd, offset) - offset + kLineRoom;
-  Load(offset, static_cast<size_t>(std::min<uint64_t>(wanted, m_windowBytes)));
+void PostedLineReader::Prefetch(uint64_t offset) const {
+  if (m_mapping) m_mapping->Prefetch(offset);
 }
 
 std::string_view PostedLineReader::LineAt(uint64_t offset, size_t* textBytes) {
   if (textBytes) *textBytes = 0;
-  if (m_fd < 0) return {};
-  if (!Serves(offset)) ReadWindow(offset, offset);
-  if (!Serves(offset)) Load(offset, kLineReach);
-  const size_t at = static_cast<size_t>(offset - m_start);
-  std::string_view raw(m_window.get() + at, std::min(m_len - at, kLineReach));
-  // Up to the line feed, or all the bytes the line may take; 0x1A before that
-  // ends the file. A zero byte only ends the line's text.
-  size_t zeroAt = std::string_view::npos;
-  size_t stop = FindLineStop(raw, 0);
-  while (stop < raw.size() && raw[stop] == '\0') {
-    if (zeroAt == std::string_view::npos) zeroAt = stop;
-    stop = FindLineStop(raw, stop + 1);
+  size_t raw = 0;
+  size_t zeroAt = 0;
+  if (m_fd < 0 || !CopyRaw(offset, &raw, &zeroAt)) return {};
+  char* const line = m_line.get();
+  // The copy ends at the first line feed; a 0x1A before it ends the file.
+  if (const void* mark = std::memchr(line, kEndOfFileMark, raw)) {
+    raw = static_cast<size_t>(static_cast<const char*>(mark) - line);
   }
-  if (stop < raw.size()) raw = raw.substr(0, raw[stop] == '\n' ? stop + 1 : stop);
-  m_line.clear();
-  if (!raw.empty() && raw.back() == '\n') {
+  size_t length = std::min(raw, kLineBytes);
+  if (raw > 0 && line[raw - 1] == '\n') {
     // A CR LF pair arrives as the line feed alone; the line ends there.
-    const size_t text =
-        raw.size() > 1 && raw[raw.size() - 2] == '\r' ? raw.size() - 2 : raw.size() - 1;
+    const size_t text = raw > 1 && line[raw - 2] == '\r' ? raw - 2 : raw - 1;
     if (text + 1 <= kLineBytes) {
-      m_line.assign(raw.substr(0, text));
-      m_line += '\n';
+      line[text] = '\n';
+      length = text + 1;
     }
   }
-  // No line end within reach: the line's first bytes, or what the file holds.
-  if (m_line.empty()) m_line.assign(raw.substr(0, kLineBytes));
-  if (textBytes) *textBytes = std::min(zeroAt, m_line.size());
-  return m_line;
+  if (textBytes) *textBytes = std::min(zeroAt, length);
+  return {line, length};
 }

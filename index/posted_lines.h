@@ -1,8 +1,9 @@
-// The dictionary lines that postings name, read as text mode delivers them
-// (a CR LF pair as one line feed, a lone CR as an ordinary byte, 0x1A ending
-// the file) through one window of the file: postings of one word stand in line
-// order, so one read serves every posting that lies close to the one before,
-// instead of one system call per posting.
+// The dictionary lines that postings name, read as text mode delivers them (a
+// CR LF pair as one line feed, a lone CR as an ordinary byte, 0x1A ending the
+// file) from a mapping of the file that stays in place across searches, so
+// that a line costs no system call: a frequent word's lines stand everywhere
+// in the file, and copying the file anew for each search would cost more than
+// scanning it.
 #pragma once
 
 #include <cstddef>
@@ -11,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+class FileMapping;
+
 class PostedLineReader {
  public:
   // A posted line is read up to this many bytes, its line feed included.
@@ -18,13 +21,8 @@ class PostedLineReader {
   // Raw bytes that always decide one line: its delivered bytes, and the byte
   // after a CR in the last place.
   static constexpr size_t kLineReach = kLineBytes + 1;
-  static constexpr size_t kMaxWindowBytes = 256 * 1024;
-  // Room read for a posting's line beyond its offset: most lines are shorter,
-  // and a longer one is read again from its start with room for the longest.
-  static constexpr size_t kLineRoom = 1024;
 
-  // windowBytes bounds one read (small sizes are for tests).
-  explicit PostedLineReader(size_t windowBytes = kMaxWindowBytes);
+  PostedLineReader();
   ~PostedLineReader();
   PostedLineReader(const PostedLineReader&) = delete;
   PostedLineReader& operator=(const PostedLineReader&) = delete;
@@ -34,26 +32,26 @@ class PostedLineReader {
   void Close();
   bool IsOpen() const { return m_fd >= 0; }
 
-  // Whether the window holds enough to give the line at offset.
-  bool Serves(uint64_t offset) const;
-  // Reads the window from offset, so that it also serves the lines of postings
-  // up to reachEnd (the offset of the last of them; bounded by the window).
-  void ReadWindow(uint64_t offset, uint64_t reachEnd);
   // The line at a byte offset of the file as stored, up to and including its
   // line feed, at most kLineBytes bytes, or up to the end of the file: empty
-  // at or beyond the end. Reads from offset when the window does not serve it.
-  // The view lasts until the next call; textBytes, when given, receives the
-  // length of its text, up to its first zero byte (lines are C strings).
+  // at or beyond the end. The view lasts until the next call; textBytes, when
+  // given, receives the length of its text, up to its first zero byte (lines
+  // are C strings). A file cut short while it is open ends at its new end, as
+  // a read would find it.
   std::string_view LineAt(uint64_t offset, size_t* textBytes = nullptr);
+  // The line at offset is going to be asked for soon.
+  void Prefetch(uint64_t offset) const;
 
  private:
-  void Load(uint64_t offset, size_t bytes);
+  // The raw bytes of the line at offset, through its line feed, into m_line,
+  // and where the first zero byte among them stands (copied when none does);
+  // false when the file now ends before them (the end is then known anew).
+  bool CopyRaw(uint64_t offset, size_t* copied, size_t* zeroAt);
+  // Learns the file's size again after it turned out to end earlier than mapped.
+  void ShrinkToFile();
 
-  int m_fd = -1;
-  size_t m_windowBytes;
-  std::unique_ptr<char[]> m_window;
-  uint64_t m_start = 0;       // file offset of m_window[0]
-  size_t m_len = 0;           // bytes held
-  bool m_reachesEnd = false;  // the window holds the end of the file
-  std::string m_line;
+  int m_fd = -1;  // kept open to learn the size of a file cut short under its mapping
+  std::shared_ptr<const FileMapping> m_mapping;
+  uint64_t m_end = 0;  // bytes of the file that can be read
+  std::unique_ptr<char[]> m_line;
 };

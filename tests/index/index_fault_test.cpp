@@ -131,6 +131,9 @@ TEST_F(IndexFaultTest, DictionaryFilesThatChangeDuringTheSearch) {
       {"d0 shrinks to its first line: the later lines are gone",
        [&] { ASSERT_EQ(truncate(d0.c_str(), at(1)), 0); },
        {"cat one\r\n", "cat in d1\r\n"}},
+      {"d0 shrinks to the middle of its second cat line: that line ends there",
+       [&] { ASSERT_EQ(truncate(d0.c_str(), at(1) + 5), 0); },
+       {"cat one\r\n", "cat t\r\n", "cat in d1\r\n"}},
       {"d1 vanishes: the search ends at its posting",
        [&] { fs::remove(d1); },
        {"cat one\r\n", "cat two\r\n", "cat three\r\n"}},
@@ -158,6 +161,36 @@ TEST_F(IndexFaultTest, DictionaryFilesThatChangeDuringTheSearch) {
     EXPECT_TRUE(done);
     EXPECT_TRUE(ui.messages.empty());
   }
+}
+
+// The lines of a dictionary file stay mapped from one search to the next: a
+// file cut short, grown or rewritten in between is read as it now stands.
+TEST_F(IndexFaultTest, DictionaryFilesThatChangeBetweenSearches) {
+  const std::string gap = std::string(9000, '-') + "\r\n";
+  const std::string text = "cat one\r\n" + gap + "cat two\r\n" + gap + "cat three\r\n";
+  const int32_t two = static_cast<int32_t>(text.find("cat two"));
+  const int32_t three = static_cast<int32_t>(text.find("cat three"));
+  const std::string d0 = dir.Write("d0.txt", text);
+  UseTable("[FileID]\n0=" + d0 + "\n");
+  IndexBytes bytes;
+  bytes.U8(4).Leaf("cat", {{0, 1, 0, 0}, {two, 3, 0, 0}, {three, 5, 0, 0}});
+  const std::string index = dir.Write("$$TMP$$.c", bytes.Bytes());
+  const std::vector<std::string> all{"cat one\r\n", "cat two\r\n", "cat three\r\n"};
+  ASSERT_EQ(Search(index, "cat"), all);
+
+  ASSERT_EQ(truncate(d0.c_str(), two + 3), 0);
+  EXPECT_EQ(Search(index, "cat"), (std::vector<std::string>{"cat one\r\n", "cat\r\n"}));
+  ASSERT_EQ(truncate(d0.c_str(), 0), 0);
+  EXPECT_EQ(Search(index, "cat"), std::vector<std::string>{});
+  dir.Write("d0.txt", text);
+  EXPECT_EQ(Search(index, "cat"), all);
+  // Rewritten in place with the same size.
+  std::string changed = text;
+  changed.replace(static_cast<size_t>(three), 9, "cat THREE");
+  dir.Write("d0.txt", changed);
+  EXPECT_EQ(Search(index, "cat"),
+            (std::vector<std::string>{"cat one\r\n", "cat two\r\n", "cat THREE\r\n"}));
+  EXPECT_TRUE(ui.messages.empty());
 }
 
 // Offsets up to the largest a posting can hold, in a sparse file of a little

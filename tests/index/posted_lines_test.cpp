@@ -1,9 +1,11 @@
-// Posted lines read through a window give exactly what a seek and one
-// text-mode line read give, wherever the window begins and ends.
+// Posted lines read from a mapping give exactly what a seek and one text-mode
+// line read give, also when the file is cut short under the mapping.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <random>
 #include <string>
+#include <vector>
 
 #include "index/posted_lines.h"
 #include "platform/text_file.h"
@@ -43,34 +45,64 @@ TEST(PostedLinesTest, AgreeWithASeekAndOneLineRead) {
     const std::string path = dir.Write("d" + std::to_string(seed) + ".txt", text);
     TextModeReader plain(1024);
     ASSERT_TRUE(plain.Open(path));
-    // The smallest window (one line's reach) and a larger one.
-    for (size_t window : {size_t{1}, size_t{30000}}) {
-      PostedLineReader reader(window);
-      ASSERT_TRUE(reader.Open(path));
-      // Line starts and any bytes, in order with some going back, each read
-      // either alone or with a window planned to reach a later offset.
-      uint64_t offset = 0;
-      for (int i = 0; i < 3000; ++i) {
-        switch (random() % 4) {
-          case 0:
-            offset = random() % (text.size() + 10);
-            break;
-          case 1:
-            offset = text.find('\n', offset) + 1;
-            if (offset == 0) offset = text.size();
-            break;
-          default:
-            offset = std::min<uint64_t>(offset + random() % 9000, text.size() + 3);
-        }
-        if (random() % 2 && !reader.Serves(offset)) {
-          reader.ReadWindow(offset, offset + random() % 40000);
-        }
-        size_t textBytes = 0;
-        const std::string expected = Expected(plain, offset);
-        ASSERT_EQ(std::string(reader.LineAt(offset, &textBytes)), expected)
-            << "seed " << seed << ", window " << window << ", offset " << offset;
-        ASSERT_EQ(textBytes, std::min(expected.find('\0'), expected.size())) << offset;
+    PostedLineReader reader;
+    ASSERT_TRUE(reader.Open(path));
+    // Line starts and any bytes, in order with some going back.
+    uint64_t offset = 0;
+    for (int i = 0; i < 3000; ++i) {
+      switch (random() % 4) {
+        case 0:
+          offset = random() % (text.size() + 10);
+          break;
+        case 1:
+          offset = text.find('\n', offset) + 1;
+          if (offset == 0) offset = text.size();
+          break;
+        default:
+          offset = std::min<uint64_t>(offset + random() % 9000, text.size() + 3);
       }
+      size_t textBytes = 0;
+      const std::string expected = Expected(plain, offset);
+      ASSERT_EQ(std::string(reader.LineAt(offset, &textBytes)), expected)
+          << "seed " << seed << ", offset " << offset;
+      ASSERT_EQ(textBytes, std::min(expected.find('\0'), expected.size())) << offset;
+    }
+  }
+}
+
+// Another program cuts a file short while its lines are being read: the pages
+// past the new end are gone from the mapping (touching them raises SIGBUS) and
+// the rest of the last page reads as zeros. The reader then gives what a read
+// of the file as it now stands gives, and keeps reading what is left.
+TEST(PostedLinesTest, AFileCutShortUnderItsMappingEndsAtItsNewEnd) {
+  TempDir dir;
+  std::mt19937 random(7);
+  const std::string text = Generated(random, 60000);
+  // Cut in the middle of a page, at a page boundary, inside the first line, to nothing.
+  for (const size_t cut : {size_t{30001}, size_t{32768}, size_t{3}, size_t{0}}) {
+    SCOPED_TRACE(cut);
+    const std::string path = dir.Write("cut" + std::to_string(cut) + ".txt", text);
+    PostedLineReader reader;
+    ASSERT_TRUE(reader.Open(path));
+    {
+      TextModeReader before(1024);
+      ASSERT_TRUE(before.Open(path));
+      ASSERT_EQ(std::string(reader.LineAt(20000)), Expected(before, 20000));
+    }
+    ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(cut)), 0);
+    TextModeReader plain(1024);
+    ASSERT_TRUE(plain.Open(path));
+    // Every line start, then a few from the end backwards, around the cut.
+    std::vector<uint64_t> offsets{0, cut, cut + 1, text.size() - 1};
+    for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1)) {
+      offsets.push_back(at + 1);
+    }
+    offsets.insert(offsets.end(), {cut > 5 ? cut - 5 : 0, 5, 40000});
+    for (const uint64_t offset : offsets) {
+      size_t textBytes = 0;
+      const std::string expected = Expected(plain, offset);
+      ASSERT_EQ(std::string(reader.LineAt(offset, &textBytes)), expected) << offset;
+      ASSERT_EQ(textBytes, std::min(expected.find('\0'), expected.size())) << offset;
     }
   }
 }
