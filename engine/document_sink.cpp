@@ -55,9 +55,8 @@ DocumentSink::DocumentSink(CNarudicDoc& doc, Kind kind, int hitsPerRefresh)
 
 bool DocumentSink::Entry(const FoundLine& line) {
   CResultList& results = m_doc.Results();
-  m_entry.clear();
-  AppendEntry(m_entry, line);
-  results.AddTail(m_entry);
+  const size_t size = EntrySize(line);
+  WriteEntry(results.AddTailRoom(size), line);
   if (m_kind == Kind::kIndex) return true;
   m_doc.SetModifiedFlag(true);
   // The refresh counts hits over the whole search, not per file. The front end

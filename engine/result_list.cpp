@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
 #include <utility>
 
 #include "engine/front_end.h"
@@ -11,72 +12,146 @@ namespace {
 // The first block of a list; each next one is twice the last, up to the most.
 constexpr size_t kFirstBlockBytes = 4096;
 
-}  // namespace
-
-char* CResultList::Room(size_t size) {
-  if (m_blocks.empty() || m_blockSize - m_blockUsed < size) {
-    const size_t grown = std::min(std::max(2 * m_blockSize, kFirstBlockBytes), kMaxBlockBytes);
-    m_blockSize = std::max(grown, size);
-    // Not cleared first: every byte is written before it is read.
-    m_blocks.push_back(std::make_unique_for_overwrite<char[]>(m_blockSize));
-    m_blockUsed = 0;
-  }
-  char* room = m_blocks.back().get() + m_blockUsed;
-  m_blockUsed += size;
-  return room;
-}
-
-void CResultList::AddTail(std::string_view text) {
-  if (text.empty()) {
-    m_entries.emplace_back("", 0);
-    return;
-  }
-  // Bytes once written never move, so text may be one of this list's entries.
-  char* room = Room(text.size());
-  std::memcpy(room, text.data(), text.size());
-  m_entries.emplace_back(room, text.size());
-}
-
-void CResultList::KeepOnly(const std::vector<bool>& keep) {
-  size_t kept = 0;
-  for (size_t i = 0; i < m_entries.size(); ++i) {
-    if (i >= keep.size() || keep[i]) m_entries[kept++] = m_entries[i];
-  }
-  m_entries.resize(kept);
-}
-
-void CResultList::Reorder(const std::vector<size_t>& order) {
-  std::vector<std::string_view> entries;
-  entries.reserve(m_entries.size());
-  for (size_t pos : order) entries.push_back(m_entries[pos]);
-  entries.insert(entries.end(), m_entries.begin() + static_cast<std::ptrdiff_t>(order.size()),
-                 m_entries.end());
-  m_entries = std::move(entries);
-  m_maxLength = -1;
-}
-
-void CResultList::Reset(FrontEnd* ui) {
-  std::vector<std::unique_ptr<char[]>> blocks = std::exchange(m_blocks, {});
-  m_entries = {};
-  m_blockUsed = 0;
-  m_blockSize = 0;
-  m_maxLength = -1;
-  // From here on only the local blocks are touched: what a pump runs sees this
-  // list empty and may fill it anew.
-  while (!blocks.empty()) {
-    blocks.pop_back();
+// Frees the items one by one, taking the front end's events after each.
+template <typename Item>
+void FreeWithPumps(std::vector<Item>& items, FrontEnd* ui) {
+  while (!items.empty()) {
+    items.pop_back();
     if (ui != nullptr) ui->PumpOneMessage();
   }
 }
 
-int CResultList::GetMaxLength() {
+}  // namespace
+
+void CResultList::StartBlock(size_t size) {
+  if (m_blocks.size() == kMostBlocks) throw std::length_error("result list too large");
+  if (size == kMaxBlockBytes && !m_spareBlocks.empty()) {
+    m_blocks.push_back(std::move(m_spareBlocks.back()));
+    m_spareBlocks.pop_back();
+  } else {
+    // Not cleared first: every byte is written before it is read.
+    m_blocks.push_back({std::make_unique_for_overwrite<char[]>(size), size});
+  }
+  m_blockUsed = 0;
+}
+
+char* CResultList::Room(size_t size, View& view) {
+  if (size >= kLongLength) {
+    StartBlock(size);
+  } else if (m_blocks.empty() || m_blocks.back().size - m_blockUsed < size) {
+    const size_t last = m_blocks.empty() ? 0 : m_blocks.back().size;
+    // A kept block is taken before a smaller fresh one: its pages are in place.
+    const size_t grown = m_spareBlocks.empty()
+                             ? std::min(std::max(2 * last, kFirstBlockBytes), kMaxBlockBytes)
+                             : kMaxBlockBytes;
+    StartBlock(std::max(grown, size));
+  }
+  const size_t offset = m_blockUsed;
+  m_blockUsed += size;
+  view = (View{m_blocks.size() - 1} << (kLengthBits + kOffsetBits)) |
+         (View{offset} << kLengthBits) | std::min<View>(size, kLongLength);
+  return m_blocks.back().bytes.get() + offset;
+}
+
+CResultList::ViewChunk CResultList::NewViewChunk() {
+  if (m_spareViews.empty()) return std::make_unique_for_overwrite<View[]>(kViewsPerChunk);
+  ViewChunk chunk = std::move(m_spareViews.back());
+  m_spareViews.pop_back();
+  return chunk;
+}
+
+void CResultList::AddView(View view) {
+  if ((m_count & kViewMask) == 0) m_views.push_back(NewViewChunk());
+  m_views.back()[m_count & kViewMask] = view;
+  ++m_count;
+}
+
+char* CResultList::AddTailRoom(size_t size) {
+  if (size == 0) {
+    AddView(0);
+    return nullptr;
+  }
+  View view = 0;
+  char* room = Room(size, view);
+  AddView(view);
+  return room;
+}
+
+void CResultList::AddTail(std::string_view text) {
+  // Bytes once written never move, so text may be one of this list's entries.
+  char* room = AddTailRoom(text.size());
+  if (!text.empty()) std::memcpy(room, text.data(), text.size());
+}
+
+void CResultList::KeepOnly(const std::vector<bool>& keep) {
+  size_t kept = 0;
+  for (size_t i = 0; i < m_count; ++i) {
+    if (i >= keep.size() || keep[i]) {
+      m_views[kept >> kViewShift][kept & kViewMask] = m_views[i >> kViewShift][i & kViewMask];
+      ++kept;
+    }
+  }
+  m_count = kept;
+  ++m_changes;
+  m_views.resize((kept + kViewMask) >> kViewShift);
+}
+
+void CResultList::Reorder(const std::vector<size_t>& order, FrontEnd* ui) {
+  std::vector<ViewChunk> views;
+  // The list is read, never changed, until the new order takes its place;
+  // m_count is read anew at every step, since a pump may append entries,
+  // which follow in their order.
+  for (size_t pos = 0; pos < m_count; ++pos) {
+    if ((pos & kViewMask) == 0) {
+      views.push_back(NewViewChunk());
+      if (ui != nullptr) ui->PumpOneMessage();
+    }
+    const size_t from = pos < order.size() ? order[pos] : pos;
+    views.back()[pos & kViewMask] = m_views[from >> kViewShift][from & kViewMask];
+  }
+  views.resize((m_count + kViewMask) >> kViewShift);
+  std::swap(m_views, views);
+  m_maxLength = -1;
+  ++m_changes;
+  FreeWithPumps(views, ui);
+}
+
+void CResultList::Reset(FrontEnd* ui) {
+  ResetKeepingMemory(ui);
+  ReleaseSpare(ui);
+}
+
+void CResultList::ResetKeepingMemory(FrontEnd* ui) {
+  std::vector<Block> blocks = std::exchange(m_blocks, {});
+  std::vector<ViewChunk> views = std::exchange(m_views, {});
+  m_count = 0;
+  m_blockUsed = 0;
+  m_maxLength = -1;
+  ++m_changes;
+  // From here on the list is empty: what a pump runs may fill it anew.
+  std::move(views.begin(), views.end(), std::back_inserter(m_spareViews));
+  std::vector<Block> others;
+  for (Block& block : blocks) {
+    (block.size == kMaxBlockBytes ? m_spareBlocks : others).push_back(std::move(block));
+  }
+  FreeWithPumps(others, ui);
+}
+
+void CResultList::ReleaseSpare(FrontEnd* ui) {
+  std::vector<Block> blocks = std::exchange(m_spareBlocks, {});
+  std::vector<ViewChunk> views = std::exchange(m_spareViews, {});
+  FreeWithPumps(blocks, ui);
+  FreeWithPumps(views, ui);
+}
+
+std::ptrdiff_t CResultList::GetMaxLength() {
   if (m_maxLength == -1) ComputeMaxLength();
   return m_maxLength;
 }
 
-int CResultList::ComputeMaxLength() {
-  for (std::string_view entry : m_entries) {
-    m_maxLength = std::max(m_maxLength, static_cast<int>(entry.size()));
+std::ptrdiff_t CResultList::ComputeMaxLength() {
+  for (std::string_view entry : *this) {
+    m_maxLength = std::max(m_maxLength, static_cast<std::ptrdiff_t>(entry.size()));
   }
   return m_maxLength;
 }

@@ -1,12 +1,10 @@
 // Regrouping the results by kind of line: ■ lines, ● lines, example lines, lines
 // with a translation part, all others; each group keeps the order of finding.
 #include <algorithm>
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "engine/entry_pump.h"
@@ -49,16 +47,20 @@ void GroupEntries(CResultList& results, bool tagForm, FrontEnd* ui) {
     classes[pos] = EntryClass(key, entry);
     pump.Step();
   }
-  // The classes lie back to back, each from its start on: one pass gives
-  // every entry its place. Entries that arrived while the list was being
-  // classed (a word lookup taken by the pump) stay behind the grouped ones.
-  std::array<size_t, kClassCount> next{};
-  for (uint8_t kind : classes) ++next[kind];
-  size_t start = 0;
-  for (size_t& place : next) start += std::exchange(place, start);
-  std::vector<size_t> order(count);
-  for (size_t pos = 0; pos < count; ++pos) order[next[classes[pos]]++] = pos;
-  results.Reorder(order);
+  // One pass per class gives every entry its place, the order growing at its
+  // end so that its pages come in while events are still taken. Entries that
+  // arrived while the list was being classed (a word lookup taken by the
+  // pump) stay behind the grouped ones.
+  std::vector<size_t> order;
+  order.reserve(count);
+  for (uint8_t kind = 0; kind < kClassCount; ++kind) {
+    for (size_t pos = 0; pos < count; ++pos) {
+      if (classes[pos] != kind) continue;
+      order.push_back(pos);
+      pump.Step();
+    }
+  }
+  results.Reorder(order, ui);
 }
 
 void CNarudicDoc::GroupResults() {

@@ -23,3 +23,7 @@ struct FoundLine {
 std::string MakeEntry(const FoundLine& line);
 // The same, appended to out.
 void AppendEntry(std::string& out, const FoundLine& line);
+// The entry's size in bytes, and the entry written to out, which has room for
+// that many: for a list that gives each entry its place before it is formed.
+size_t EntrySize(const FoundLine& line);
+void WriteEntry(char* out, const FoundLine& line);

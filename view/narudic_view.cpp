@@ -125,7 +125,7 @@ void CNarudicView::OnUpdate(CDocument& /*doc*/) {
   TakeSearchWords();
   LoadDrawingSettings();
   UpdateScrollBars();
-  viewport()->update();
+  if (!RowsInSightAsPainted()) viewport()->update();
   emit DocumentChanged();
 }
 
@@ -141,6 +141,7 @@ bool CNarudicView::LoadDrawingSettings() {
   // Paints and updates come many times a second while a search runs; the
   // values are read again only when the settings file may have changed.
   if (!m_settingsWatch.Changed() && m_lineHeight != 0) return false;
+  ++m_settingsReads;
   // Where the settings file holds no colour, the desktop's palette gives it.
   const QPalette& palette = viewport()->palette();
   const auto fromPalette = [&](QPalette::ColorRole role) {
@@ -198,7 +199,7 @@ void CNarudicView::UpdateScrollBars() {
         QSize(ClampToInt(static_cast<long long>(std::max(0, m_storedColumns)) * m_charWidth),
               ClampToInt(m_lineHeight * (count - 1) + page.height()));
   } else {
-    const long long longest = std::max(0, m_doc.Results().GetMaxLength());
+    const long long longest = std::max<long long>(0, m_doc.Results().GetMaxLength());
     m_totalSize = QSize(ClampToInt(m_charWidth * longest + 20), ClampToInt(m_lineHeight * count));
   }
   QScrollBar* horizontal = horizontalScrollBar();
@@ -211,6 +212,13 @@ void CNarudicView::UpdateScrollBars() {
   vertical->setSingleStep(m_lineHeight);
 }
 
+bool CNarudicView::RowsInSightAsPainted() const {
+  const CResultList& results = m_doc.Results();
+  return m_painted && m_painted->full && m_painted->listChanges == results.ChangeCount() &&
+         m_painted->count <= results.GetCount() && m_painted->scroll == ScrollPosition() &&
+         m_painted->textMode == DrawTextMode() && m_painted->settingsReads == m_settingsReads;
+}
+
 void CNarudicView::resizeEvent(QResizeEvent* /*event*/) {
   UpdateScrollBars();
 }
@@ -221,11 +229,15 @@ void CNarudicView::paintEvent(QPaintEvent* event) {
   painter.fillRect(event->rect(), ToQColor(m_colors.back));
   painter.setFont(m_font);
 
-  const size_t count = m_doc.Results().GetCount();
+  const CResultList& results = m_doc.Results();
+  const size_t count = results.GetCount();
   const QPoint scroll = ScrollPosition();
   const size_t first = static_cast<size_t>(scroll.y() / m_lineHeight);
-  if (first >= count) return;
   const size_t rows = static_cast<size_t>(viewport()->height() / m_lineHeight + 2);
+  // Wrapped rows are no lower than plain ones: rows plain ones fill the window.
+  m_painted = Painted{results.ChangeCount(), count,          first + rows <= count, scroll,
+                      DrawTextMode(),        m_settingsReads};
+  if (first >= count) return;
   const int y = static_cast<int>(static_cast<long long>(m_lineHeight) * first + 1 - scroll.y());
   painter.translate(-scroll.x(), 0);
   if (DrawTextMode()) {
