@@ -6,11 +6,17 @@
 #include <utility>
 
 #include "engine/front_end.h"
+#include "engine/page_warmer.h"
 
 namespace {
 
 // The first block of a list; each next one is twice the last, up to the most.
 constexpr size_t kFirstBlockBytes = 4096;
+// A list that reaches this many blocks (some 4 MiB of entries) or chunks of
+// views has a helper touch the next ones; this many are kept ready.
+constexpr size_t kWarmFromBlocks = 12;
+constexpr size_t kWarmFromChunks = 2;
+constexpr size_t kWarmAhead = 4;
 
 // Frees the items one by one, taking the front end's events after each.
 template <typename Item>
@@ -23,14 +29,26 @@ void FreeWithPumps(std::vector<Item>& items, FrontEnd* ui) {
 
 }  // namespace
 
+CResultList::CResultList() = default;
+CResultList::~CResultList() = default;
+CResultList::CResultList(CResultList&&) noexcept = default;
+CResultList& CResultList::operator=(CResultList&&) noexcept = default;
+
 void CResultList::StartBlock(size_t size) {
   if (m_blocks.size() == kMostBlocks) throw std::length_error("result list too large");
-  if (size == kMaxBlockBytes && !m_spareBlocks.empty()) {
+  // Not cleared first: every byte is written before it is read.
+  if (size != kMaxBlockBytes) {
+    m_blocks.push_back({std::make_unique_for_overwrite<char[]>(size), size});
+  } else if (!m_spareBlocks.empty()) {
     m_blocks.push_back(std::move(m_spareBlocks.back()));
     m_spareBlocks.pop_back();
   } else {
-    // Not cleared first: every byte is written before it is read.
-    m_blocks.push_back({std::make_unique_for_overwrite<char[]>(size), size});
+    if (!m_blockWarmer && m_blocks.size() >= kWarmFromBlocks) {
+      m_blockWarmer = std::make_unique<PageWarmer<char>>(kMaxBlockBytes, kWarmAhead);
+    }
+    m_blocks.push_back(
+        {m_blockWarmer ? m_blockWarmer->Take() : std::make_unique_for_overwrite<char[]>(size),
+         size});
   }
   m_blockUsed = 0;
 }
@@ -48,16 +66,34 @@ char* CResultList::Room(size_t size, View& view) {
   }
   const size_t offset = m_blockUsed;
   m_blockUsed += size;
-  view = (View{m_blocks.size() - 1} << (kLengthBits + kOffsetBits)) |
-         (View{offset} << kLengthBits) | std::min<View>(size, kLongLength);
+  view = Pack(m_blocks.size() - 1, offset, std::min(size, kLongLength));
   return m_blocks.back().bytes.get() + offset;
 }
 
 CResultList::ViewChunk CResultList::NewViewChunk() {
-  if (m_spareViews.empty()) return std::make_unique_for_overwrite<View[]>(kViewsPerChunk);
-  ViewChunk chunk = std::move(m_spareViews.back());
-  m_spareViews.pop_back();
-  return chunk;
+  if (!m_spareViews.empty()) {
+    ViewChunk chunk = std::move(m_spareViews.back());
+    m_spareViews.pop_back();
+    return chunk;
+  }
+  if (!m_viewWarmer && m_views.size() >= kWarmFromChunks) {
+    m_viewWarmer = std::make_unique<PageWarmer<View>>(kViewsPerChunk, kWarmAhead);
+  }
+  return m_viewWarmer ? m_viewWarmer->Take()
+                      : std::make_unique_for_overwrite<View[]>(kViewsPerChunk);
+}
+
+void CResultList::StopWarmers() {
+  if (m_blockWarmer) {
+    for (std::unique_ptr<char[]>& bytes : m_blockWarmer->Stop()) {
+      m_spareBlocks.push_back({std::move(bytes), kMaxBlockBytes});
+    }
+    m_blockWarmer.reset();
+  }
+  if (m_viewWarmer) {
+    for (ViewChunk& chunk : m_viewWarmer->Stop()) m_spareViews.push_back(std::move(chunk));
+    m_viewWarmer.reset();
+  }
 }
 
 void CResultList::AddView(View view) {
@@ -66,7 +102,7 @@ void CResultList::AddView(View view) {
   ++m_count;
 }
 
-char* CResultList::AddTailRoom(size_t size) {
+char* CResultList::AddTailRoomSlow(size_t size) {
   if (size == 0) {
     AddView(0);
     return nullptr;
@@ -128,6 +164,7 @@ void CResultList::ResetKeepingMemory(FrontEnd* ui) {
   m_blockUsed = 0;
   m_maxLength = -1;
   ++m_changes;
+  StopWarmers();
   // From here on the list is empty: what a pump runs may fill it anew.
   std::move(views.begin(), views.end(), std::back_inserter(m_spareViews));
   std::vector<Block> others;
@@ -138,6 +175,7 @@ void CResultList::ResetKeepingMemory(FrontEnd* ui) {
 }
 
 void CResultList::ReleaseSpare(FrontEnd* ui) {
+  StopWarmers();
   std::vector<Block> blocks = std::exchange(m_spareBlocks, {});
   std::vector<ViewChunk> views = std::exchange(m_spareViews, {});
   FreeWithPumps(blocks, ui);

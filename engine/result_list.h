@@ -20,6 +20,8 @@
 #include <vector>
 
 class FrontEnd;
+template <typename T>
+class PageWarmer;
 
 class CResultList {
  public:
@@ -55,19 +57,31 @@ class CResultList {
     size_t m_pos = 0;
   };
 
-  CResultList() = default;
+  CResultList();
+  ~CResultList();
   // The views point into the list's own blocks, so a copy would share them.
   CResultList(const CResultList&) = delete;
   CResultList& operator=(const CResultList&) = delete;
-  CResultList(CResultList&&) = default;
-  CResultList& operator=(CResultList&&) = default;
+  CResultList(CResultList&&) noexcept;
+  CResultList& operator=(CResultList&&) noexcept;
 
   // Copies the text in; it may be an entry of this list.
   void AddTail(std::string_view text);
   // Appends an entry of size bytes and gives the place of its bytes, which the
   // caller fills before the list is read or changed again: an entry formed in
   // its place is not copied a second time.
-  char* AddTailRoom(size_t size);
+  char* AddTailRoom(size_t size) {
+    // Nearly every entry fits the last block and the last chunk of views.
+    if (size - 1 < kLongLength - 1 && (m_count & kViewMask) != 0 && !m_blocks.empty() &&
+        m_blocks.back().size - m_blockUsed >= size) {
+      const size_t offset = m_blockUsed;
+      m_blockUsed += size;
+      m_views.back()[m_count & kViewMask] = Pack(m_blocks.size() - 1, offset, size);
+      ++m_count;
+      return m_blocks.back().bytes.get() + offset;
+    }
+    return AddTailRoomSlow(size);
+  }
   size_t GetCount() const { return m_count; }
   bool IsEmpty() const { return m_count == 0; }
   // The views stay valid while entries are appended, until the list is reset,
@@ -140,19 +154,29 @@ class CResultList {
     const size_t offset = (view >> kLengthBits) & kOffsetMask;
     return {block.bytes.get() + offset, length == kLongLength ? block.size : length};
   }
+  static View Pack(size_t block, size_t offset, size_t length) {
+    return (View{block} << (kLengthBits + kOffsetBits)) | (View{offset} << kLengthBits) | length;
+  }
+  // An entry that needs a new block or a new chunk of views, or is empty or long.
+  char* AddTailRoomSlow(size_t size);
   // Room for size more bytes at the end of the last block, or in a new one;
   // view is set to the entry's.
   char* Room(size_t size, View& view);
   void StartBlock(size_t size);
   void AddView(View view);
   ViewChunk NewViewChunk();
+  // Ends the helpers that touch the next blocks and chunks, keeping what they
+  // touched as spare.
+  void StopWarmers();
 
   std::vector<ViewChunk> m_views;  // as many chunks as m_count needs
   size_t m_count = 0;
   std::vector<Block> m_blocks;
-  size_t m_blockUsed = 0;               // bytes taken of the last block
-  std::vector<Block> m_spareBlocks;     // of kMaxBlockBytes, kept for reuse
-  std::vector<ViewChunk> m_spareViews;  // kept for reuse
+  size_t m_blockUsed = 0;                           // bytes taken of the last block
+  std::vector<Block> m_spareBlocks;                 // of kMaxBlockBytes, kept for reuse
+  std::vector<ViewChunk> m_spareViews;              // kept for reuse
+  std::unique_ptr<PageWarmer<char>> m_blockWarmer;  // while the list is large
+  std::unique_ptr<PageWarmer<View>> m_viewWarmer;
   std::ptrdiff_t m_maxLength = -1;
   uint64_t m_changes = 0;
 };
