@@ -44,4 +44,5 @@ class DocumentSink : public SearchSink {
   CNarudicDoc& m_doc;
   Kind m_kind;
   int m_hitsPerRefresh;
+  int m_untilRefresh;  // entries until the next refresh
 };

@@ -81,12 +81,21 @@ struct FreeDeleter {
 template <typename Position>
 class KeySet {
  public:
-  KeySet(const CResultList& results, bool tagForm)
+  KeySet(const CResultList& results, bool tagForm, FrontEnd* ui)
       : m_results(results),
         m_tagForm(tagForm),
         m_mask(std::bit_ceil(results.GetCount() + results.GetCount() / 2 + 1) - 1),
         m_slots(static_cast<Slot*>(std::calloc(m_mask + 1, sizeof(Slot)))) {
     if (!m_slots) throw std::bad_alloc();
+    // A slot's page is brought in before the slots are used: a prefetch of a
+    // page not yet there does nothing and the insert then waits for it.
+    constexpr size_t kPageSlots = 4096 / sizeof(Slot);
+    constexpr size_t kPagesPerPump = 64;
+    auto* bytes = reinterpret_cast<volatile unsigned char*>(m_slots.get());
+    for (size_t slot = 0; slot <= m_mask; slot += kPageSlots) {
+      bytes[slot * sizeof(Slot)] = 0;
+      if (ui != nullptr && slot % (kPageSlots * kPagesPerPump) == 0) ui->PumpOneMessage();
+    }
   }
 
   uint64_t HashOf(size_t pos) const { return NoCaseHash(Key(pos)); }
@@ -130,7 +139,7 @@ std::vector<bool> FirstOfEachKey(const CResultList& results, size_t count, bool 
                                  FrontEnd* ui) {
   constexpr size_t kBatch = 16;
   std::vector<bool> keep(count);
-  KeySet<Position> seen(results, tagForm);
+  KeySet<Position> seen(results, tagForm, ui);
   EntryPump pump(ui);
   uint64_t hashes[kBatch];
   for (size_t first = 0; first < count; first += kBatch) {

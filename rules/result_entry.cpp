@@ -20,27 +20,23 @@ char* Put(char* out, std::string_view bytes) {
 
 }  // namespace
 
-size_t EntrySize(const FoundLine& line) {
-  size_t size = line.text.size() + 2;
-  if (line.tagForm) {
-    char digits[10];
-    size += line.path.size() + std::max(Digits(line.lineNumber, digits), kNumberColumns) + 3;
-  }
-  return size;
+size_t TagEntrySize(const FoundLine& line) {
+  char digits[10];
+  return line.path.size() + 1 + std::max(Digits(line.lineNumber, digits), kNumberColumns) + 2 +
+         line.text.size() + 2;
 }
 
-void WriteEntry(char* out, const FoundLine& line) {
-  if (line.tagForm) {
-    char digits[10];
-    const size_t count = Digits(line.lineNumber, digits);
-    out = Put(out, line.path);
-    *out++ = '(';
-    if (count < kNumberColumns)
-      out = static_cast<char*>(std::memset(out, ' ', kNumberColumns - count)) + kNumberColumns -
-            count;
-    out = Put(out, std::string_view(digits, count));
-    out = Put(out, ") ");
+void WriteTagEntry(char* out, const FoundLine& line) {
+  char digits[10];
+  const size_t count = Digits(line.lineNumber, digits);
+  out = Put(out, line.path);
+  *out++ = '(';
+  if (count < kNumberColumns) {
+    std::memset(out, ' ', kNumberColumns - count);
+    out += kNumberColumns - count;
   }
+  out = Put(out, std::string_view(digits, count));
+  out = Put(out, ") ");
   out = Put(out, line.text);
   Put(out, "\r\n");
 }
