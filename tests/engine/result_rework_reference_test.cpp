@@ -144,6 +144,21 @@ TEST(ResultReworkReferenceTest, TheStepsAfterASearchInTurn) {
   }
 }
 
+TEST(ResultReworkReferenceTest, ALargeListCheckedInPartsComesOutAsTheReferenceHasIt) {
+  // Tens of thousands of entries are checked part by part; keys repeat
+  // across the whole list.
+  for (bool tagForm : {false, true}) {
+    SCOPED_TRACE(tagForm ? "tag form" : "no tag form");
+    const std::vector<std::string> entries = GeneratedEntries(31, 40000, tagForm);
+    CResultList list;
+    for (const std::string& entry : entries) list.AddTail(entry);
+    RecordingFrontEnd ui;
+    RemoveRepeatedEntries(list, tagForm, &ui);
+    EXPECT_TRUE(std::vector<std::string>(list.begin(), list.end()) ==
+                ReferenceUnique(entries, tagForm));
+  }
+}
+
 TEST(ResultReworkReferenceTest, OnlyLettersAToZEqualTheirSmallForms) {
   // Keys are compared and hashed several bytes at a time: a byte that differs
   // at every place of a key of up to 17 bytes, among neighbours of the letter
