@@ -70,13 +70,13 @@ char* CResultList::Room(size_t size, View& view) {
   return m_blocks.back().bytes.get() + offset;
 }
 
-CResultList::ViewChunk CResultList::NewViewChunk() {
+CResultList::ViewChunk CResultList::NewViewChunk(bool appending) {
   if (!m_spareViews.empty()) {
     ViewChunk chunk = std::move(m_spareViews.back());
     m_spareViews.pop_back();
     return chunk;
   }
-  if (!m_viewWarmer && m_views.size() >= kWarmFromChunks) {
+  if (!m_viewWarmer && appending && m_views.size() >= kWarmFromChunks) {
     m_viewWarmer = std::make_unique<PageWarmer<View>>(kViewsPerChunk, kWarmAhead);
   }
   return m_viewWarmer ? m_viewWarmer->Take()
@@ -97,7 +97,7 @@ void CResultList::StopWarmers() {
 }
 
 void CResultList::AddView(View view) {
-  if ((m_count & kViewMask) == 0) m_views.push_back(NewViewChunk());
+  if ((m_count & kViewMask) == 0) m_views.push_back(NewViewChunk(true));
   m_views.back()[m_count & kViewMask] = view;
   ++m_count;
 }
@@ -139,13 +139,12 @@ void CResultList::Reorder(const std::vector<size_t>& order, FrontEnd* ui) {
   // which follow in their order.
   for (size_t pos = 0; pos < m_count; ++pos) {
     if ((pos & kViewMask) == 0) {
-      views.push_back(NewViewChunk());
+      views.push_back(NewViewChunk(false));
       if (ui != nullptr) ui->PumpOneMessage();
     }
     const size_t from = pos < order.size() ? order[pos] : pos;
     views.back()[pos & kViewMask] = m_views[from >> kViewShift][from & kViewMask];
   }
-  views.resize((m_count + kViewMask) >> kViewShift);
   std::swap(m_views, views);
   m_maxLength = -1;
   ++m_changes;

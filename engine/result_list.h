@@ -9,7 +9,9 @@
 //
 // Most of what a large search costs beyond the scan itself is the first
 // touch of fresh pages; a new search may therefore take over the last one's
-// blocks and chunks (ResetKeepingMemory), whose pages are in memory already.
+// blocks and chunks (ResetKeepingMemory), whose pages are in memory already,
+// and while a large list grows a helper thread touches its next blocks
+// before they are needed (page_warmer.h).
 #pragma once
 
 #include <cstddef>
@@ -67,9 +69,9 @@ class CResultList {
 
   // Copies the text in; it may be an entry of this list.
   void AddTail(std::string_view text);
-  // Appends an entry of size bytes and gives the place of its bytes, which the
-  // caller fills before the list is read or changed again: an entry formed in
-  // its place is not copied a second time.
+  // Appends an entry of size bytes and gives the place of its bytes (nothing
+  // for an empty one), which the caller fills before the list is read or
+  // changed again: an entry formed in its place is not copied a second time.
   char* AddTailRoom(size_t size) {
     // Nearly every entry fits the last block and the last chunk of views.
     if (size - 1 < kLongLength - 1 && (m_count & kViewMask) != 0 && !m_blocks.empty() &&
@@ -164,7 +166,10 @@ class CResultList {
   char* Room(size_t size, View& view);
   void StartBlock(size_t size);
   void AddView(View view);
-  ViewChunk NewViewChunk();
+  // A kept chunk, else one the helper touched (appending to a large list; a
+  // reordering takes its events between chunks and starts no helper), else a
+  // fresh one.
+  ViewChunk NewViewChunk(bool appending);
   // Ends the helpers that touch the next blocks and chunks, keeping what they
   // touched as spare.
   void StopWarmers();
