@@ -2,8 +2,10 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string_view>
 #include <vector>
 
@@ -64,90 +66,92 @@ std::string_view DuplicateKey(std::string_view entry, bool tagForm) {
   return tagEnd == std::string_view::npos ? entry : entry.substr(tagEnd + 2);
 }
 
-// Equal keys have equal hashes. The entries are first parted by the top bits
-// of their hashes, each part about this many entries, and every part is then
-// checked on its own with a table of a few ten kilobytes that stays in the
-// cache: one table for a million entries lay outside every cache and its
-// pages outside the address translation's, and each insert waited on memory.
-constexpr size_t kPartEntries = 4096;
-
-// An entry as its part's table holds it: the low half of its hash, which
-// also gives its slot, and its position (4 bytes where the list has fewer
-// than 2^32 entries).
-template <typename Position>
-struct Slot {
-  uint32_t tag;
-  Position posPlusOne;  // 0: empty
+struct FreeDeleter {
+  void operator()(void* memory) const { std::free(memory); }
 };
 
-unsigned PartBits(size_t count) {
-  return count > kPartEntries ? static_cast<unsigned>(std::bit_width((count - 1) / kPartEntries))
-                              : 0;
-}
+// The keys met so far, as the positions of the entries that hold them: an open
+// addressing table sized once for the whole list, so that a million entries
+// cost no allocation each. A key is read from the list whenever it is
+// compared, by the position of its entry. A slot holds the hash's high half
+// and the position, 8 bytes where the list has fewer than 2^32 entries. The
+// entries are taken in the order of the list, so that a repeat a few entries
+// after its first is compared in the cache (a table parted by hash, small
+// enough for the cache, was slower: its comparisons went all over the list).
+// The table comes zeroed from the system and its pages are brought in a few
+// at a time with the front end's events taken in between.
+template <typename Position>
+class KeySet {
+ public:
+  KeySet(const CResultList& results, bool tagForm, FrontEnd* ui)
+      : m_results(results),
+        m_tagForm(tagForm),
+        m_mask(std::bit_ceil(results.GetCount() + results.GetCount() / 2 + 1) - 1),
+        m_slots(static_cast<Slot*>(std::calloc(m_mask + 1, sizeof(Slot)))) {
+    if (!m_slots) throw std::bad_alloc();
+    // Before the slots are used: a prefetch of a page not yet there does
+    // nothing, and the insert then waits for the page.
+    constexpr size_t kPageSlots = 4096 / sizeof(Slot);
+    constexpr size_t kPagesPerPump = 64;
+    auto* bytes = reinterpret_cast<volatile unsigned char*>(m_slots.get());
+    for (size_t slot = 0; slot <= m_mask; slot += kPageSlots) {
+      bytes[slot * sizeof(Slot)] = 0;
+      if (ui != nullptr && slot % (kPageSlots * kPagesPerPump) == 0) ui->PumpOneMessage();
+    }
+  }
 
-size_t PartOf(uint64_t hash, unsigned partBits) {
-  return partBits == 0 ? 0 : static_cast<size_t>(hash >> (64 - partBits));
-}
+  uint64_t HashOf(size_t pos) const { return NoCaseHash(Key(pos)); }
+  // Asks the memory for the slot a hash begins at: a table of millions of
+  // entries lives outside every cache, and fetching a batch of slots at once
+  // is what makes the check fast.
+  void Prefetch(uint64_t hash) const { __builtin_prefetch(&m_slots[hash & m_mask]); }
 
-// Which of the first count entries hold a key that no entry before them holds.
-// Positions are of type Position, 4 bytes where the list has fewer than 2^32
-// entries.
+  // Records the key of entry pos, whose hash this is; false when an equal key
+  // was met before.
+  bool Insert(size_t pos, uint64_t hash) {
+    const std::string_view key = Key(pos);
+    const auto tag = static_cast<uint32_t>(hash >> 32);
+    for (size_t i = hash & m_mask;; i = (i + 1) & m_mask) {
+      Slot& slot = m_slots[i];
+      if (slot.posPlusOne == 0) {
+        slot = {tag, static_cast<Position>(pos + 1)};
+        return true;
+      }
+      if (slot.tag == tag && NoCaseEqual(Key(slot.posPlusOne - 1), key)) return false;
+    }
+  }
+
+ private:
+  struct Slot {
+    uint32_t tag;
+    Position posPlusOne;  // 0: empty
+  };
+
+  std::string_view Key(size_t pos) const { return DuplicateKey(m_results.GetAt(pos), m_tagForm); }
+
+  const CResultList& m_results;
+  bool m_tagForm;
+  size_t m_mask;
+  std::unique_ptr<Slot[], FreeDeleter> m_slots;
+};
+
+// Which entries of the first count hold a key met before none of them.
 template <typename Position>
 std::vector<bool> FirstOfEachKey(const CResultList& results, size_t count, bool tagForm,
                                  FrontEnd* ui) {
-  EntryPump pump(ui);
-  const auto key = [&results, tagForm](size_t pos) {
-    return DuplicateKey(results.GetAt(pos), tagForm);
-  };
-  // The hashes, and how many fall into each part. Every array here is filled
-  // from its start, so that its pages come in while events are taken.
-  const unsigned partBits = PartBits(count);
-  const size_t parts = size_t{1} << partBits;
-  std::vector<uint64_t> hashes;
-  hashes.reserve(count);
-  std::vector<size_t> partStart(parts + 1);
-  for (size_t pos = 0; pos < count; ++pos) {
-    hashes.push_back(NoCaseHash(key(pos)));
-    ++partStart[PartOf(hashes.back(), partBits) + 1];
-    pump.Step();
-  }
-  size_t largest = 0;
-  for (size_t part = 0; part < parts; ++part) {
-    largest = std::max(largest, partStart[part + 1]);
-    partStart[part + 1] += partStart[part];
-  }
-  // The positions part by part, each part in the order of the list, each
-  // with its tag, so that a part is read from one stretch of memory.
-  std::vector<Slot<Position>> byPart(count);
-  {
-    std::vector<size_t> next(partStart.begin(), partStart.end() - 1);
-    for (size_t pos = 0; pos < count; ++pos) {
-      byPart[next[PartOf(hashes[pos], partBits)]++] = {static_cast<uint32_t>(hashes[pos]),
-                                                       static_cast<Position>(pos + 1)};
-      pump.Step();
-    }
-  }
-  hashes = {};
+  constexpr size_t kBatch = 16;
   std::vector<bool> keep(count);
-  std::vector<Slot<Position>> slots(std::bit_ceil(largest + largest / 2 + 1));
-  for (size_t part = 0; part < parts; ++part) {
-    const size_t size = partStart[part + 1] - partStart[part];
-    const size_t mask = std::bit_ceil(size + size / 2 + 1) - 1;
-    std::fill_n(slots.begin(), mask + 1, Slot<Position>{});
-    for (size_t at = partStart[part]; at < partStart[part + 1]; ++at) {
-      const Slot<Position> entry = byPart[at];
-      for (size_t i = entry.tag & mask;; i = (i + 1) & mask) {
-        Slot<Position>& slot = slots[i];
-        if (slot.posPlusOne == 0) {
-          slot = entry;
-          keep[entry.posPlusOne - 1] = true;
-          break;
-        }
-        if (slot.tag == entry.tag &&
-            NoCaseEqual(key(slot.posPlusOne - 1), key(entry.posPlusOne - 1))) {
-          break;
-        }
-      }
+  KeySet<Position> seen(results, tagForm, ui);
+  EntryPump pump(ui);
+  uint64_t hashes[kBatch];
+  for (size_t first = 0; first < count; first += kBatch) {
+    const size_t n = std::min(kBatch, count - first);
+    for (size_t i = 0; i < n; ++i) {
+      hashes[i] = seen.HashOf(first + i);
+      seen.Prefetch(hashes[i]);
+    }
+    for (size_t i = 0; i < n; ++i) {
+      keep[first + i] = seen.Insert(first + i, hashes[i]);
       pump.Step();
     }
   }
