@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -20,11 +19,21 @@ constexpr std::string_view kCircleMark = "\x81\x9c";  // ●
 constexpr std::string_view kExampleMark = "* ";
 constexpr int kClassCount = 5;
 
+// Whether the entry holds " : ". Looked for by its colon, which few places
+// hold, where a search for the whole text stops at every blank.
+bool HasTranslationPart(std::string_view entry) {
+  for (size_t colon = entry.find(':', 1); colon != std::string_view::npos;
+       colon = entry.find(':', colon + 1)) {
+    if (entry[colon - 1] == ' ' && colon + 1 < entry.size() && entry[colon + 1] == ' ') return true;
+  }
+  return false;
+}
+
 uint8_t EntryClass(std::string_view key, std::string_view entry) {
   if (key == kSquareMark) return 0;
   if (key == kCircleMark) return 1;
   if (key == kExampleMark) return 2;
-  return entry.find(" : ") != std::string_view::npos ? 3 : 4;
+  return HasTranslationPart(entry) ? 3 : 4;
 }
 
 }  // namespace
@@ -34,7 +43,9 @@ void GroupEntries(CResultList& results, bool tagForm, FrontEnd* ui) {
   // taken; then reorder it at once.
   const size_t count = results.GetCount();
   std::vector<uint8_t> classes(count);
-  std::string key;  // an entry without a tag end keeps the key of the one before
+  // An entry without a tag end keeps the key of the one before; its bytes stay
+  // where they are.
+  std::string_view key;
   EntryPump pump(ui);
   for (size_t pos = 0; pos < count; ++pos) {
     const std::string_view entry = results.GetAt(pos);
