@@ -12,9 +12,10 @@ namespace {
 
 // The first block of a list; each next one is twice the last, up to the most.
 constexpr size_t kFirstBlockBytes = 4096;
-// A list that reaches this many blocks (some 4 MiB of entries) or chunks of
-// views has a helper touch the next ones; this many are kept ready.
-constexpr size_t kWarmFromBlocks = 12;
+// A list that reaches this many blocks (its first full-sized one: some 1 MiB
+// of entries) or chunks of views has a helper touch the next ones; this many
+// are kept ready.
+constexpr size_t kWarmFromBlocks = 8;
 constexpr size_t kWarmFromChunks = 2;
 constexpr size_t kWarmAhead = 4;
 
