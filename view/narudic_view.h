@@ -137,6 +137,7 @@ class CNarudicView : public QAbstractScrollArea, public CView {
   bool m_searching = false;
   int m_drawMode = 0;
   int m_settingsReads = 0;  // how often the drawing settings were read
+  int m_wordsTaken = 0;     // how often a search's words were taken
 
   // What the last paint drew, and from which state of the list.
   struct Painted {
@@ -146,6 +147,7 @@ class CNarudicView : public QAbstractScrollArea, public CView {
     QPoint scroll;
     bool textMode;
     int settingsReads;
+    int wordsTaken;
   };
   std::optional<Painted> m_painted;
 

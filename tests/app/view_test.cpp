@@ -562,6 +562,15 @@ void ViewTest::rowsAddedBelowAFullWindowLeaveItUnpainted() {
   counter.paints = 0;
   add(10);
   QCOMPARE(counter.paints, 0);
+  // Other words of a search mark other parts of the rows in sight; the same
+  // words taken again do not.
+  doc.m_words1.AddTail("row");
+  add(1);
+  QVERIFY(counter.paints > 0);
+  counter.paints = 0;
+  add(10);
+  QCOMPARE(counter.paints, 0);
+  doc.m_words1.Reset();
   f.fixture.Set("Color", "TxtColor", ColorText(RGB(0, 0, 255)));
   doc.UpdateAllViews();
   TakePaints();
