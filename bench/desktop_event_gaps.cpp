@@ -8,7 +8,8 @@
 // check and the sort switched on. MODE is 0 (normal, the default) or 1 (quick;
 // the quick table then has no entry, so every file of the folder comes first).
 // One line per search: its wall time from OK to the end of the post-search
-// steps, its entries, its longest gap, and the number of gaps over 50 ms.
+// steps, its entries, its longest gap, the number of gaps over 50 ms, and
+// where the longest gap began (ms after OK).
 #include <QApplication>
 #include <QTimer>
 #include <algorithm>
@@ -49,14 +50,18 @@ void MeasureSearch(CNarudicView& view, CNarudicDoc& doc, Ping& ping, const char*
   marks.insert(marks.end(), ping.times.begin(), ping.times.end());
   marks.push_back(end);
   double longest = 0;
+  double longestAt = 0;
   int over50 = 0;
   for (size_t i = 1; i < marks.size(); ++i) {
     const double gap = Milliseconds(marks[i] - marks[i - 1]);
-    longest = std::max(longest, gap);
+    if (gap > longest) {
+      longest = gap;
+      longestAt = Milliseconds(marks[i - 1] - start);
+    }
     if (gap > 50) ++over50;
   }
-  std::printf("%-14s %10.1f %10zu %12.1f %10d\n", name, Milliseconds(end - start),
-              doc.Results().GetCount(), longest, over50);
+  std::printf("%-14s %10.1f %10zu %12.1f %10d %10.1f\n", name, Milliseconds(end - start),
+              doc.Results().GetCount(), longest, over50, longestAt);
   std::fflush(stdout);
 }
 
@@ -99,8 +104,8 @@ int main(int argc, char** argv) {
   });
   pinger.start(2);
 
-  std::printf("%-14s %10s %10s %12s %10s\n", "search", "wall_ms", "entries", "longest_gap",
-              "gaps>50ms");
+  std::printf("%-14s %10s %10s %12s %10s %10s\n", "search", "wall_ms", "entries", "longest_gap",
+              "gaps>50ms", "gap_at_ms");
   // Each search starts from the event loop after a pause, as a user's would.
   QTimer::singleShot(100, [&] {
     MeasureSearch(view, doc, ping, "first");

@@ -51,19 +51,23 @@ std::string ForeignEncodingNotice(std::string_view cp932Path, TextEncoding encod
 }
 
 DocumentSink::DocumentSink(CNarudicDoc& doc, Kind kind, int hitsPerRefresh)
-    : m_doc(doc), m_kind(kind), m_hitsPerRefresh(std::max(1, hitsPerRefresh)) {}
+    : m_doc(doc), m_kind(kind), m_hitsPerRefresh(std::max(1, hitsPerRefresh)) {
+  // Every hitsPerRefresh-th entry of the list, as if counted from its first.
+  m_untilRefresh = m_hitsPerRefresh - static_cast<int>(doc.Results().GetCount() %
+                                                       static_cast<size_t>(m_hitsPerRefresh));
+}
 
 bool DocumentSink::Entry(const FoundLine& line) {
   CResultList& results = m_doc.Results();
-  m_entry.clear();
-  AppendEntry(m_entry, line);
-  results.AddTail(m_entry);
+  const size_t size = EntrySize(line);
+  WriteEntry(results.AddTailRoom(size), line);
   if (m_kind == Kind::kIndex) return true;
   m_doc.SetModifiedFlag(true);
   // The refresh counts hits over the whole search, not per file. The front end
   // may gather the update into the next turn of its event loop, which this
   // pump can be.
-  if (results.GetCount() % static_cast<size_t>(m_hitsPerRefresh) != 0) return true;
+  if (--m_untilRefresh != 0) return true;
+  m_untilRefresh = m_hitsPerRefresh;
   UpdateViews();
   m_doc.App().Ui().PumpOneMessage();
   return !Stopped();

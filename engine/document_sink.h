@@ -44,5 +44,5 @@ class DocumentSink : public SearchSink {
   CNarudicDoc& m_doc;
   Kind m_kind;
   int m_hitsPerRefresh;
-  std::string m_entry;  // each entry is formed here, then copied into the list
+  int m_untilRefresh;  // entries until the next refresh
 };

@@ -2,81 +2,194 @@
 
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
 #include <utility>
 
 #include "engine/front_end.h"
+#include "engine/page_warmer.h"
 
 namespace {
 
 // The first block of a list; each next one is twice the last, up to the most.
 constexpr size_t kFirstBlockBytes = 4096;
+// A list that reaches this many blocks (its first full-sized one: some 1 MiB
+// of entries) or chunks of views has a helper touch the next ones; this many
+// are kept ready.
+constexpr size_t kWarmFromBlocks = 8;
+constexpr size_t kWarmFromChunks = 2;
+constexpr size_t kWarmAhead = 4;
 
-}  // namespace
-
-char* CResultList::Room(size_t size) {
-  if (m_blocks.empty() || m_blockSize - m_blockUsed < size) {
-    const size_t grown = std::min(std::max(2 * m_blockSize, kFirstBlockBytes), kMaxBlockBytes);
-    m_blockSize = std::max(grown, size);
-    // Not cleared first: every byte is written before it is read.
-    m_blocks.push_back(std::make_unique_for_overwrite<char[]>(m_blockSize));
-    m_blockUsed = 0;
-  }
-  char* room = m_blocks.back().get() + m_blockUsed;
-  m_blockUsed += size;
-  return room;
-}
-
-void CResultList::AddTail(std::string_view text) {
-  if (text.empty()) {
-    m_entries.emplace_back("", 0);
-    return;
-  }
-  // Bytes once written never move, so text may be one of this list's entries.
-  char* room = Room(text.size());
-  std::memcpy(room, text.data(), text.size());
-  m_entries.emplace_back(room, text.size());
-}
-
-void CResultList::KeepOnly(const std::vector<bool>& keep) {
-  size_t kept = 0;
-  for (size_t i = 0; i < m_entries.size(); ++i) {
-    if (i >= keep.size() || keep[i]) m_entries[kept++] = m_entries[i];
-  }
-  m_entries.resize(kept);
-}
-
-void CResultList::Reorder(const std::vector<size_t>& order) {
-  std::vector<std::string_view> entries;
-  entries.reserve(m_entries.size());
-  for (size_t pos : order) entries.push_back(m_entries[pos]);
-  entries.insert(entries.end(), m_entries.begin() + static_cast<std::ptrdiff_t>(order.size()),
-                 m_entries.end());
-  m_entries = std::move(entries);
-  m_maxLength = -1;
-}
-
-void CResultList::Reset(FrontEnd* ui) {
-  std::vector<std::unique_ptr<char[]>> blocks = std::exchange(m_blocks, {});
-  m_entries = {};
-  m_blockUsed = 0;
-  m_blockSize = 0;
-  m_maxLength = -1;
-  // From here on only the local blocks are touched: what a pump runs sees this
-  // list empty and may fill it anew.
-  while (!blocks.empty()) {
-    blocks.pop_back();
+// Frees the items one by one, taking the front end's events after each.
+template <typename Item>
+void FreeWithPumps(std::vector<Item>& items, FrontEnd* ui) {
+  while (!items.empty()) {
+    items.pop_back();
     if (ui != nullptr) ui->PumpOneMessage();
   }
 }
 
-int CResultList::GetMaxLength() {
+}  // namespace
+
+CResultList::CResultList() = default;
+CResultList::~CResultList() = default;
+CResultList::CResultList(CResultList&&) noexcept = default;
+CResultList& CResultList::operator=(CResultList&&) noexcept = default;
+
+void CResultList::StartBlock(size_t size) {
+  if (m_blocks.size() == kMostBlocks) throw std::length_error("result list too large");
+  // Not cleared first: every byte is written before it is read.
+  if (size != kMaxBlockBytes) {
+    m_blocks.push_back({std::make_unique_for_overwrite<char[]>(size), size});
+  } else if (!m_spareBlocks.empty()) {
+    m_blocks.push_back(std::move(m_spareBlocks.back()));
+    m_spareBlocks.pop_back();
+  } else {
+    if (!m_blockWarmer && m_blocks.size() >= kWarmFromBlocks) {
+      m_blockWarmer = std::make_unique<PageWarmer<char>>(kMaxBlockBytes, kWarmAhead);
+    }
+    m_blocks.push_back(
+        {m_blockWarmer ? m_blockWarmer->Take() : std::make_unique_for_overwrite<char[]>(size),
+         size});
+  }
+  m_blockUsed = 0;
+}
+
+char* CResultList::Room(size_t size, View& view) {
+  if (size >= kLongLength) {
+    StartBlock(size);
+  } else if (m_blocks.empty() || m_blocks.back().size - m_blockUsed < size) {
+    const size_t last = m_blocks.empty() ? 0 : m_blocks.back().size;
+    // A kept block is taken before a smaller fresh one: its pages are in place.
+    const size_t grown = m_spareBlocks.empty()
+                             ? std::min(std::max(2 * last, kFirstBlockBytes), kMaxBlockBytes)
+                             : kMaxBlockBytes;
+    StartBlock(std::max(grown, size));
+  }
+  const size_t offset = m_blockUsed;
+  m_blockUsed += size;
+  view = Pack(m_blocks.size() - 1, offset, std::min(size, kLongLength));
+  return m_blocks.back().bytes.get() + offset;
+}
+
+CResultList::ViewChunk CResultList::NewViewChunk(bool appending) {
+  if (!m_spareViews.empty()) {
+    ViewChunk chunk = std::move(m_spareViews.back());
+    m_spareViews.pop_back();
+    return chunk;
+  }
+  if (!m_viewWarmer && appending && m_views.size() >= kWarmFromChunks) {
+    m_viewWarmer = std::make_unique<PageWarmer<View>>(kViewsPerChunk, kWarmAhead);
+  }
+  return m_viewWarmer ? m_viewWarmer->Take()
+                      : std::make_unique_for_overwrite<View[]>(kViewsPerChunk);
+}
+
+void CResultList::StopWarmers() {
+  if (m_blockWarmer) {
+    for (std::unique_ptr<char[]>& bytes : m_blockWarmer->Stop()) {
+      m_spareBlocks.push_back({std::move(bytes), kMaxBlockBytes});
+    }
+    m_blockWarmer.reset();
+  }
+  if (m_viewWarmer) {
+    for (ViewChunk& chunk : m_viewWarmer->Stop()) m_spareViews.push_back(std::move(chunk));
+    m_viewWarmer.reset();
+  }
+}
+
+void CResultList::AddView(View view) {
+  if ((m_count & kViewMask) == 0) m_views.push_back(NewViewChunk(true));
+  m_views.back()[m_count & kViewMask] = view;
+  ++m_count;
+}
+
+char* CResultList::AddTailRoomSlow(size_t size) {
+  if (size == 0) {
+    AddView(0);
+    return nullptr;
+  }
+  View view = 0;
+  char* room = Room(size, view);
+  AddView(view);
+  return room;
+}
+
+void CResultList::AddTail(std::string_view text) {
+  // Bytes once written never move, so text may be one of this list's entries.
+  char* room = AddTailRoom(text.size());
+  if (!text.empty()) std::memcpy(room, text.data(), text.size());
+}
+
+void CResultList::KeepOnly(const std::vector<bool>& keep) {
+  size_t kept = 0;
+  for (size_t i = 0; i < m_count; ++i) {
+    if (i >= keep.size() || keep[i]) {
+      m_views[kept >> kViewShift][kept & kViewMask] = m_views[i >> kViewShift][i & kViewMask];
+      ++kept;
+    }
+  }
+  m_count = kept;
+  ++m_changes;
+  m_views.resize((kept + kViewMask) >> kViewShift);
+}
+
+void CResultList::Reorder(const std::vector<size_t>& order, FrontEnd* ui) {
+  std::vector<ViewChunk> views;
+  // The list is read, never changed, until the new order takes its place;
+  // m_count is read anew at every step, since a pump may append entries,
+  // which follow in their order.
+  for (size_t pos = 0; pos < m_count; ++pos) {
+    if ((pos & kViewMask) == 0) {
+      views.push_back(NewViewChunk(false));
+      if (ui != nullptr) ui->PumpOneMessage();
+    }
+    const size_t from = pos < order.size() ? order[pos] : pos;
+    views.back()[pos & kViewMask] = m_views[from >> kViewShift][from & kViewMask];
+  }
+  std::swap(m_views, views);
+  m_maxLength = -1;
+  ++m_changes;
+  FreeWithPumps(views, ui);
+}
+
+void CResultList::Reset(FrontEnd* ui) {
+  ResetKeepingMemory(ui);
+  ReleaseSpare(ui);
+}
+
+void CResultList::ResetKeepingMemory(FrontEnd* ui) {
+  std::vector<Block> blocks = std::exchange(m_blocks, {});
+  std::vector<ViewChunk> views = std::exchange(m_views, {});
+  m_count = 0;
+  m_blockUsed = 0;
+  m_maxLength = -1;
+  ++m_changes;
+  StopWarmers();
+  // From here on the list is empty: what a pump runs may fill it anew.
+  std::move(views.begin(), views.end(), std::back_inserter(m_spareViews));
+  std::vector<Block> others;
+  for (Block& block : blocks) {
+    (block.size == kMaxBlockBytes ? m_spareBlocks : others).push_back(std::move(block));
+  }
+  FreeWithPumps(others, ui);
+}
+
+void CResultList::ReleaseSpare(FrontEnd* ui) {
+  StopWarmers();
+  std::vector<Block> blocks = std::exchange(m_spareBlocks, {});
+  std::vector<ViewChunk> views = std::exchange(m_spareViews, {});
+  FreeWithPumps(blocks, ui);
+  FreeWithPumps(views, ui);
+}
+
+std::ptrdiff_t CResultList::GetMaxLength() {
   if (m_maxLength == -1) ComputeMaxLength();
   return m_maxLength;
 }
 
-int CResultList::ComputeMaxLength() {
-  for (std::string_view entry : m_entries) {
-    m_maxLength = std::max(m_maxLength, static_cast<int>(entry.size()));
+std::ptrdiff_t CResultList::ComputeMaxLength() {
+  for (std::string_view entry : *this) {
+    m_maxLength = std::max(m_maxLength, static_cast<std::ptrdiff_t>(entry.size()));
   }
   return m_maxLength;
 }

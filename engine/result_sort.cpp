@@ -1,12 +1,9 @@
 // Regrouping the results by kind of line: ■ lines, ● lines, example lines, lines
 // with a translation part, all others; each group keeps the order of finding.
 #include <algorithm>
-#include <array>
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "engine/entry_pump.h"
@@ -22,11 +19,21 @@ constexpr std::string_view kCircleMark = "\x81\x9c";  // ●
 constexpr std::string_view kExampleMark = "* ";
 constexpr int kClassCount = 5;
 
+// Whether the entry holds " : ". Looked for by its colon, which few places
+// hold, where a search for the whole text stops at every blank.
+bool HasTranslationPart(std::string_view entry) {
+  for (size_t colon = entry.find(':', 1); colon != std::string_view::npos;
+       colon = entry.find(':', colon + 1)) {
+    if (entry[colon - 1] == ' ' && colon + 1 < entry.size() && entry[colon + 1] == ' ') return true;
+  }
+  return false;
+}
+
 uint8_t EntryClass(std::string_view key, std::string_view entry) {
   if (key == kSquareMark) return 0;
   if (key == kCircleMark) return 1;
   if (key == kExampleMark) return 2;
-  return entry.find(" : ") != std::string_view::npos ? 3 : 4;
+  return HasTranslationPart(entry) ? 3 : 4;
 }
 
 }  // namespace
@@ -36,7 +43,9 @@ void GroupEntries(CResultList& results, bool tagForm, FrontEnd* ui) {
   // taken; then reorder it at once.
   const size_t count = results.GetCount();
   std::vector<uint8_t> classes(count);
-  std::string key;  // an entry without a tag end keeps the key of the one before
+  // An entry without a tag end keeps the key of the one before; its bytes stay
+  // where they are.
+  std::string_view key;
   EntryPump pump(ui);
   for (size_t pos = 0; pos < count; ++pos) {
     const std::string_view entry = results.GetAt(pos);
@@ -49,16 +58,20 @@ void GroupEntries(CResultList& results, bool tagForm, FrontEnd* ui) {
     classes[pos] = EntryClass(key, entry);
     pump.Step();
   }
-  // The classes lie back to back, each from its start on: one pass gives
-  // every entry its place. Entries that arrived while the list was being
-  // classed (a word lookup taken by the pump) stay behind the grouped ones.
-  std::array<size_t, kClassCount> next{};
-  for (uint8_t kind : classes) ++next[kind];
-  size_t start = 0;
-  for (size_t& place : next) start += std::exchange(place, start);
-  std::vector<size_t> order(count);
-  for (size_t pos = 0; pos < count; ++pos) order[next[classes[pos]]++] = pos;
-  results.Reorder(order);
+  // One pass per class gives every entry its place, the order growing at its
+  // end so that its pages come in while events are still taken. Entries that
+  // arrived while the list was being classed (a word lookup taken by the
+  // pump) stay behind the grouped ones.
+  std::vector<size_t> order;
+  order.reserve(count);
+  for (uint8_t kind = 0; kind < kClassCount; ++kind) {
+    for (size_t pos = 0; pos < count; ++pos) {
+      if (classes[pos] != kind) continue;
+      order.push_back(pos);
+      pump.Step();
+    }
+  }
+  results.Reorder(order, ui);
 }
 
 void CNarudicDoc::GroupResults() {

@@ -46,8 +46,10 @@ void CNarudicDoc::RunSearch() {
   m_savedTitle = GetTitle();
   m_app.m_stop = 0;
   m_app.m_busy = 1;
-  // A list of millions from the last search is freed while events are taken.
-  m_results.Reset(&m_app.Ui());
+  // A list of millions from the last search is let go while events are taken;
+  // its blocks take this search's entries, and what is left of them is freed
+  // when the search ends.
+  m_results.ResetKeepingMemory(&m_app.Ui());
   m_sorted = false;
   SetModifiedFlag(false);
   UpdateAllViews();
@@ -79,6 +81,8 @@ void CNarudicDoc::FinishSearch() {
   // Read now, not with the request: a change made during the scan applies to it.
   if (m_app.GetProfileInt(section::kOptions, "CheckData", 0) == 1) CheckDuplicates();
   if (m_app.GetProfileInt(section::kOption, "Sort", 0) == 1) GroupResults();
+  // After the sort, whose new order may take chunks the last search left.
+  m_results.ReleaseSpare(&m_app.Ui());
   m_results.ComputeMaxLength();
   SetModifiedFlag(!m_results.IsEmpty());
   UpdateAllViews();

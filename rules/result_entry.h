@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -23,3 +24,20 @@ struct FoundLine {
 std::string MakeEntry(const FoundLine& line);
 // The same, appended to out.
 void AppendEntry(std::string& out, const FoundLine& line);
+// The entry's size in bytes, and the entry written to out, which has room for
+// that many: for a list that gives each entry its place before it is formed.
+// Inline for the plain form, which a large search forms a million times.
+size_t TagEntrySize(const FoundLine& line);
+void WriteTagEntry(char* out, const FoundLine& line);
+inline size_t EntrySize(const FoundLine& line) {
+  return line.tagForm ? TagEntrySize(line) : line.text.size() + 2;
+}
+inline void WriteEntry(char* out, const FoundLine& line) {
+  if (line.tagForm) {
+    WriteTagEntry(out, line);
+    return;
+  }
+  if (!line.text.empty()) std::memcpy(out, line.text.data(), line.text.size());
+  out[line.text.size()] = '\r';
+  out[line.text.size() + 1] = '\n';
+}

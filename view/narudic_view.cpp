@@ -125,7 +125,7 @@ void CNarudicView::OnUpdate(CDocument& /*doc*/) {
   TakeSearchWords();
   LoadDrawingSettings();
   UpdateScrollBars();
-  viewport()->update();
+  if (!RowsInSightAsPainted()) viewport()->update();
   emit DocumentChanged();
 }
 
@@ -141,6 +141,7 @@ bool CNarudicView::LoadDrawingSettings() {
   // Paints and updates come many times a second while a search runs; the
   // values are read again only when the settings file may have changed.
   if (!m_settingsWatch.Changed() && m_lineHeight != 0) return false;
+  ++m_settingsReads;
   // Where the settings file holds no colour, the desktop's palette gives it.
   const QPalette& palette = viewport()->palette();
   const auto fromPalette = [&](QPalette::ColorRole role) {
@@ -198,7 +199,7 @@ void CNarudicView::UpdateScrollBars() {
         QSize(ClampToInt(static_cast<long long>(std::max(0, m_storedColumns)) * m_charWidth),
               ClampToInt(m_lineHeight * (count - 1) + page.height()));
   } else {
-    const long long longest = std::max(0, m_doc.Results().GetMaxLength());
+    const long long longest = std::max<long long>(0, m_doc.Results().GetMaxLength());
     m_totalSize = QSize(ClampToInt(m_charWidth * longest + 20), ClampToInt(m_lineHeight * count));
   }
   QScrollBar* horizontal = horizontalScrollBar();
@@ -211,6 +212,14 @@ void CNarudicView::UpdateScrollBars() {
   vertical->setSingleStep(m_lineHeight);
 }
 
+bool CNarudicView::RowsInSightAsPainted() const {
+  const CResultList& results = m_doc.Results();
+  return m_painted && m_painted->full && m_painted->listChanges == results.ChangeCount() &&
+         m_painted->count <= results.GetCount() && m_painted->scroll == ScrollPosition() &&
+         m_painted->textMode == DrawTextMode() && m_painted->settingsReads == m_settingsReads &&
+         m_painted->wordsTaken == m_wordsTaken;
+}
+
 void CNarudicView::resizeEvent(QResizeEvent* /*event*/) {
   UpdateScrollBars();
 }
@@ -221,11 +230,15 @@ void CNarudicView::paintEvent(QPaintEvent* event) {
   painter.fillRect(event->rect(), ToQColor(m_colors.back));
   painter.setFont(m_font);
 
-  const size_t count = m_doc.Results().GetCount();
+  const CResultList& results = m_doc.Results();
+  const size_t count = results.GetCount();
   const QPoint scroll = ScrollPosition();
   const size_t first = static_cast<size_t>(scroll.y() / m_lineHeight);
-  if (first >= count) return;
   const size_t rows = static_cast<size_t>(viewport()->height() / m_lineHeight + 2);
+  // Wrapped rows are no lower than plain ones: rows plain ones fill the window.
+  m_painted = Painted{results.ChangeCount(), count,           first + rows <= count, scroll,
+                      DrawTextMode(),        m_settingsReads, m_wordsTaken};
+  if (first >= count) return;
   const int y = static_cast<int>(static_cast<long long>(m_lineHeight) * first + 1 - scroll.y());
   painter.translate(-scroll.x(), 0);
   if (DrawTextMode()) {
@@ -239,13 +252,16 @@ void CNarudicView::TakeSearchWords() {
   // The document holds the keyword word lists only while its search runs, and
   // updates its views then: the view keeps its own copy for the paints after.
   if (m_doc.m_words1.IsEmpty()) return;
-  m_searchWords.clear();
+  std::vector<std::string> words;
   const auto take = [&](const CResultList& list) {
-    for (size_t i = 0; i < list.GetCount(); ++i) m_searchWords.emplace_back(list.GetAt(i));
+    for (size_t i = 0; i < list.GetCount(); ++i) words.emplace_back(list.GetAt(i));
   };
   take(m_doc.m_words1);
   if (!m_doc.m_request.notSearch) take(m_doc.m_words2);  // NOT: those are absent
+  if (words == m_searchWords && m_searchIgnoresCase == m_doc.m_request.ignoreCase) return;
+  m_searchWords = std::move(words);
   m_searchIgnoresCase = m_doc.m_request.ignoreCase;
+  ++m_wordsTaken;  // the rows in sight show other highlights
 }
 
 void CNarudicView::DrawTextOutRows(QPainter& painter, size_t first, size_t rows, int y) {

@@ -103,6 +103,9 @@ class CNarudicView : public QAbstractScrollArea, public CView {
   void UpdateMetrics();
   int ColumnCount() const;  // "Options" / "Column", the window width when 0
   void UpdateScrollBars();
+  // Whether the rows in sight are those of the last paint, drawn the same way:
+  // a search that only adds rows below a full window leaves it as it is.
+  bool RowsInSightAsPainted() const;
 
   // Keeps the words of the running search, which the rows show highlighted.
   void TakeSearchWords();
@@ -133,6 +136,20 @@ class CNarudicView : public QAbstractScrollArea, public CView {
   QSize m_totalSize;
   bool m_searching = false;
   int m_drawMode = 0;
+  int m_settingsReads = 0;  // how often the drawing settings were read
+  int m_wordsTaken = 0;     // how often a search's words were taken
+
+  // What the last paint drew, and from which state of the list.
+  struct Painted {
+    uint64_t listChanges;
+    size_t count;
+    bool full;  // every row in sight held an entry
+    QPoint scroll;
+    bool textMode;
+    int settingsReads;
+    int wordsTaken;
+  };
+  std::optional<Painted> m_painted;
 
   // The first press of a right double click opens the popup menu at once, so
   // the second press reaches the menu (or, replayed, the view): it looks the

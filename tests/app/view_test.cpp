@@ -128,6 +128,7 @@ class ViewTest : public QObject {
   void paintAndCommandUpdatesOpenNoFile();
   void coloursFollowTheDesktopWhereNoneIsStored();
   void keywordsAreMarkedUnlessSwitchedOff();
+  void rowsAddedBelowAFullWindowLeaveItUnpainted();
 };
 
 void ViewTest::highlightSegmentsInTextOutMode() {
@@ -500,6 +501,80 @@ void ViewTest::keywordsAreMarkedUnlessSwitchedOff() {
   mark->trigger();
   QCOMPARE(f.fixture.App().GetProfileInt("Options", "MarkKeywords", -1), 0);
   QCOMPARE(ColumnsWith(Paint(view), kGreen, 0, view.LineHeight()).first, -1);
+}
+
+namespace {
+
+// Counts the paints a widget receives.
+class PaintCounter : public QObject {
+ public:
+  explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+  int paints = 0;
+
+ protected:
+  bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
+
+// Paints pending for the view, taken.
+void TakePaints() {
+  for (int i = 0; i < 3; ++i) {
+    QApplication::processEvents();
+    QTest::qWait(5);
+  }
+}
+
+}  // namespace
+
+void ViewTest::rowsAddedBelowAFullWindowLeaveItUnpainted() {
+  // A search updates the views many times a second; while the window is full
+  // and only rows below it come, its rows stay as painted and only the scroll
+  // bar changes.
+  ViewFixture f;
+  QVERIFY(f.Start());
+  CNarudicView& view = f.View();
+  CNarudicDoc& doc = f.Doc();
+  PaintCounter counter(view.viewport());
+  const auto add = [&doc](int count) {
+    for (int i = 0; i < count; ++i) doc.Results().AddTail("row " + std::to_string(i) + "\r\n");
+    doc.UpdateAllViews();
+    TakePaints();
+  };
+  add(3);  // the window is not full: the new rows show
+  QVERIFY(counter.paints > 0);
+  counter.paints = 0;
+  add(2);
+  QVERIFY(counter.paints > 0);
+  add(200);
+  const int maximum = view.verticalScrollBar()->maximum();
+  counter.paints = 0;
+  add(100);
+  QCOMPARE(counter.paints, 0);
+  QVERIFY(view.verticalScrollBar()->maximum() > maximum);
+
+  // Any other change of the list, the drawing mode or the settings paints anew.
+  doc.Results().KeepOnly({false});
+  doc.UpdateAllViews();
+  TakePaints();
+  QVERIFY(counter.paints > 0);
+  counter.paints = 0;
+  add(10);
+  QCOMPARE(counter.paints, 0);
+  // Other words of a search mark other parts of the rows in sight; the same
+  // words taken again do not.
+  doc.m_words1.AddTail("row");
+  add(1);
+  QVERIFY(counter.paints > 0);
+  counter.paints = 0;
+  add(10);
+  QCOMPARE(counter.paints, 0);
+  doc.m_words1.Reset();
+  f.fixture.Set("Color", "TxtColor", ColorText(RGB(0, 0, 255)));
+  doc.UpdateAllViews();
+  TakePaints();
+  QVERIFY(counter.paints > 0);
 }
 
 QTEST_MAIN(ViewTest)

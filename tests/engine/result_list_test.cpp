@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -238,6 +240,110 @@ TEST(ResultListTest, ResetFreesBlockByBlockWithTheListEmptyAtEveryPump) {
   EXPECT_TRUE(emptyAtEveryPump);
   EXPECT_EQ(Items(list), std::vector<std::string>{"new\r\n"});
   EXPECT_EQ(list.GetMaxLength(), 5);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ResultListTest, EntriesFormedInTheirPlaceReadBackAmongCopiedOnes) {
+  // The sink writes each entry into the room the list gives it; a long entry
+  // takes a block of its own, an empty one no room at all.
+  const std::vector<std::string> entries = {
+      "first\r\n",
+      "",
+      std::string(CResultList::kMaxBlockBytes - 1, 'a'),
+      "between\r\n",
+      std::string(2 * CResultList::kMaxBlockBytes + 3, '\x81'),
+      "last\r\n"};
+  CResultList list;
+  std::vector<std::string> expected;
+  for (int round = 0; round < 3; ++round) {
+    for (const std::string& entry : entries) {
+      char* room = list.AddTailRoom(entry.size());
+      if (!entry.empty()) std::memcpy(room, entry.data(), entry.size());
+      list.AddTail(entry);
+      expected.push_back(entry);
+      expected.push_back(entry);
+    }
+  }
+  EXPECT_TRUE(Items(list) == expected);
+  EXPECT_EQ(list.ComputeMaxLength(), static_cast<std::ptrdiff_t>(entries[4].size()));
+}
+
+TEST(ResultListTest, OnlyAppendingLeavesTheChangeCountAsItWas) {
+  // The view keeps the rows in sight when the count stands as before.
+  CResultList list;
+  for (const std::string& e : ManyEntries(100, 10)) list.AddTail(e);
+  const uint64_t start = list.ChangeCount();
+  list.AddTail("more\r\n");
+  EXPECT_EQ(list.ChangeCount(), start);
+  const std::function<void(CResultList&)> changes[] = {
+      [](CResultList& l) {
+        l.KeepOnly({true, false});
+      },
+      [](CResultList& l) {
+        l.Reorder({1, 0});
+      },
+      [](CResultList& l) { l.Reset(); },
+      [](CResultList& l) { l.ResetKeepingMemory(); },
+  };
+  uint64_t last = start;
+  for (const auto& change : changes) {
+    list.AddTail("a\r\n");
+    list.AddTail("b\r\n");
+    change(list);
+    EXPECT_GT(list.ChangeCount(), last);
+    last = list.ChangeCount();
+  }
+}
+
+TEST(ResultListTest, ANewFillTakesTheBlocksKeptFromTheLastOne) {
+  // Entries of 4 KiB fill whole blocks: some entry of the last fill began a
+  // full-sized block, and the next fill's first entry lands there.
+  CResultList list;
+  std::set<const char*> starts;
+  for (const std::string& e : ManyEntries(6000, 4096)) list.AddTail(e);
+  for (std::string_view entry : list) starts.insert(entry.data());
+  list.ResetKeepingMemory();
+  EXPECT_TRUE(list.IsEmpty());
+  list.AddTail("again\r\n");
+  EXPECT_TRUE(starts.count(list.GetAt(0).data()) == 1);
+  EXPECT_EQ(Items(list), std::vector<std::string>{"again\r\n"});
+  // What no entry took is freed a block per pump.
+  RecordingFrontEnd ui;
+  list.ReleaseSpare(&ui);
+  EXPECT_GE(ui.pumps, 20);
+  EXPECT_EQ(Items(list), std::vector<std::string>{"again\r\n"});
+  for (const std::string& e : ManyEntries(3000, 4096)) list.AddTail(e);
+  EXPECT_EQ(list.GetCount(), 3001u);
+}
+
+TEST(ResultListTest, ReorderingTakesEventsAndAnEntryAppendedMeanwhileStaysBehind) {
+  // Enough entries for several chunks of views: each pump sees the old order,
+  // and what one appends follows the reordered entries.
+  const size_t count = 200000;
+  CResultList list;
+  std::vector<std::string> expected;
+  for (size_t i = 0; i < count; ++i) list.AddTail(std::to_string(i));
+  for (size_t i = count; i-- > 0;) expected.push_back(std::to_string(i));
+  RecordingFrontEnd ui;
+  int oldOrderPumps = 0;
+  ui.onPump = [&] {
+    // Either order whole, never one half built.
+    if (list.GetAt(0) == "0") {
+      ++oldOrderPumps;
+      EXPECT_EQ(list.GetAt(count - 1), std::to_string(count - 1));
+    } else {
+      EXPECT_EQ(list.GetAt(0), expected[0]);
+      EXPECT_EQ(list.GetAt(count - 1), "0");
+    }
+    if (ui.pumps == 2) list.AddTail("late");
+  };
+  list.Reorder(Reversed(count), &ui);
+  expected.push_back("late");
+  EXPECT_GE(oldOrderPumps, 3);
+  EXPECT_TRUE(Items(list) == expected);
 }
 
 }  // namespace

@@ -144,4 +144,43 @@ TEST(ResultReworkReferenceTest, TheStepsAfterASearchInTurn) {
   }
 }
 
+TEST(ResultReworkReferenceTest, ALargeListCheckedInPartsComesOutAsTheReferenceHasIt) {
+  // Tens of thousands of entries are checked part by part; keys repeat
+  // across the whole list.
+  for (bool tagForm : {false, true}) {
+    SCOPED_TRACE(tagForm ? "tag form" : "no tag form");
+    const std::vector<std::string> entries = GeneratedEntries(31, 40000, tagForm);
+    CResultList list;
+    for (const std::string& entry : entries) list.AddTail(entry);
+    RecordingFrontEnd ui;
+    RemoveRepeatedEntries(list, tagForm, &ui);
+    EXPECT_TRUE(std::vector<std::string>(list.begin(), list.end()) ==
+                ReferenceUnique(entries, tagForm));
+  }
+}
+
+TEST(ResultReworkReferenceTest, OnlyLettersAToZEqualTheirSmallForms) {
+  // Keys are compared and hashed several bytes at a time: a byte that differs
+  // at every place of a key of up to 17 bytes, among neighbours of the letter
+  // ranges and bytes with the top bit set, against the reference.
+  const unsigned char bytes[] = {'@', 'A',  'M',  'Z',  '[',  '`',  'a',  'm',  'z',
+                                 '{', 0xc1, 0xe1, 0xda, 0xfa, 0x80, 0xdb, 0x01, 0x7f};
+  for (size_t length = 1; length <= 17; ++length) {
+    for (size_t at = 0; at < length; ++at) {
+      std::vector<std::string> entries;
+      for (unsigned char byte : bytes) {
+        std::string key(length, 'q');
+        key[at] = static_cast<char>(byte);
+        entries.push_back(key);
+      }
+      SCOPED_TRACE("length " + std::to_string(length) + ", at " + std::to_string(at));
+      CResultList list;
+      for (const std::string& entry : entries) list.AddTail(entry);
+      RemoveRepeatedEntries(list, false);
+      EXPECT_EQ(std::vector<std::string>(list.begin(), list.end()),
+                ReferenceUnique(entries, false));
+    }
+  }
+}
+
 }  // namespace
