@@ -629,7 +629,7 @@ TEST_F(IndexBuilderTest, AWordOfManyLinesIsStoredLastAndStillAgreesWithTheScan) 
   ASSERT_FALSE(stored.empty());
   EXPECT_EQ(stored.back(), "cat");
   EXPECT_EQ(std::count(stored.begin(), stored.end(), "cat"), 1);
-  for (const std::string& keyword : {"cat", "Crow", "crow", "CAT"}) {
+  for (const char* keyword : {"cat", "Crow", "crow", "CAT"}) {
     for (bool ignoreCase : {false, true})
       ExpectSameEntries(indexDir, {file}, keyword, ignoreCase, false);
   }
@@ -646,7 +646,7 @@ TEST_F(IndexBuilderTest, LinesOfCountlessWordsLeaveTheLinesAfterThemInAgreement)
                            "\r\n" + GeneratedDictionary(random, 200);
   const std::string file = dir.Write("heavy.dic", text);
   const std::string indexDir = Build({file});
-  for (const std::string& keyword : {"cat", "dog", "it's", "Apple", "a", "2.5"}) {
+  for (const char* keyword : {"cat", "dog", "it's", "Apple", "a", "2.5"}) {
     for (bool ignoreCase : {false, true}) {
       ExpectSameEntries(indexDir, {file}, keyword, ignoreCase, false);
     }
