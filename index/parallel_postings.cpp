@@ -41,9 +41,39 @@ struct LineBatch {
   bool done = false;  // under the mutex
 };
 
+// A reader of the lines of batches, one for each thread.
+class BatchReader {
+ public:
+  explicit BatchReader(const LineTest& test) : m_test(test) {}
+
+  // Reads and tests the lines of batch; false when cancelled meanwhile.
+  bool Read(LineBatch& batch, const std::atomic<bool>& cancelled) {
+    if (m_readerOf != batch.file) {
+      m_readerOf = batch.file;
+      m_reader.Share(m_readerOf->reader);
+    }
+    const std::vector<PostedLine>& lines = batch.lines;
+    for (size_t i = 0; i < lines.size(); ++i) {
+      if (cancelled.load(std::memory_order_relaxed)) return false;
+      if (i + kPrefetchLines < lines.size()) m_reader.Prefetch(lines[i + kPrefetchLines].offset);
+      if (const std::optional<std::string_view> text =
+              PassingText(m_reader, m_test, lines[i].offset)) {
+        batch.texts += *text;
+        batch.passed.emplace_back(lines[i].lineNumber, text->size());
+      }
+    }
+    return true;
+  }
+
+ private:
+  LineTest m_test;  // its folded copy is this thread's own
+  PostedLineReader m_reader;
+  std::shared_ptr<const BatchFile> m_readerOf;
+};
+
 class LineHelpers {
  public:
-  explicit LineHelpers(const LineTest& test) : m_test(test) {}
+  LineHelpers() = default;
   // Ends the helpers at once: work not done yet is dropped.
   ~LineHelpers() {
     {
@@ -57,10 +87,11 @@ class LineHelpers {
   LineHelpers& operator=(const LineHelpers&) = delete;
 
   // Starts up to count helpers: how many the system let start.
-  size_t Start(int count) {
+  size_t Start(int count, const LineTest& test) {
     for (int i = 0; i < count; ++i) {
       try {
-        m_threads.emplace_back([this] { Work(); });
+        m_threads.emplace_back(
+            [this, reader = std::make_unique<BatchReader>(test)] { Work(*reader); });
       } catch (const std::system_error&) {
         break;
       }
@@ -79,16 +110,21 @@ class LineHelpers {
     }
     m_workCame.notify_one();
   }
-  void WaitFor(const LineBatch& batch) {
+  // Waits until batch has been read; true instead when no helper had begun
+  // it: it is the caller's to read then, so that a helper the system keeps
+  // waiting holds nothing up.
+  bool WaitForOrTake(const LineBatch& batch) {
     std::unique_lock lock(m_mutex);
+    if (!batch.done && !m_toRead.empty() && m_toRead.front() == &batch) {
+      m_toRead.pop_front();
+      return true;
+    }
     m_batchDone.wait(lock, [&] { return batch.done; });
+    return false;
   }
 
  private:
-  void Work() {
-    LineTest test = m_test;  // its folded copy is its own
-    PostedLineReader reader;
-    std::shared_ptr<const BatchFile> readerOf;
+  void Work(BatchReader& reader) {
     for (;;) {
       LineBatch* batch;
       {
@@ -98,11 +134,7 @@ class LineHelpers {
         batch = m_toRead.front();
         m_toRead.pop_front();
       }
-      if (readerOf != batch->file) {
-        readerOf = batch->file;
-        reader.Share(readerOf->reader);
-      }
-      if (!ReadBatch(reader, test, *batch)) return;
+      if (!reader.Read(*batch, m_cancelled)) return;
       {
         std::lock_guard lock(m_mutex);
         batch->done = true;
@@ -111,23 +143,8 @@ class LineHelpers {
     }
   }
 
-  // False when the helpers were ended meanwhile.
-  bool ReadBatch(PostedLineReader& reader, const LineTest& test, LineBatch& batch) const {
-    const std::vector<PostedLine>& lines = batch.lines;
-    for (size_t i = 0; i < lines.size(); ++i) {
-      if (Cancelled()) return false;
-      if (i + kPrefetchLines < lines.size()) reader.Prefetch(lines[i + kPrefetchLines].offset);
-      if (const std::optional<std::string_view> text = PassingText(reader, test, lines[i].offset)) {
-        batch.texts += *text;
-        batch.passed.emplace_back(lines[i].lineNumber, text->size());
-      }
-    }
-    return true;
-  }
-
   bool Cancelled() const { return m_cancelled.load(std::memory_order_relaxed); }
 
-  const LineTest& m_test;
   std::mutex m_mutex;
   std::condition_variable m_workCame;
   std::condition_variable m_batchDone;
@@ -165,6 +182,7 @@ class BatchCutter {
         m_step = m_walk.Take(&m_line);
         if (m_walk.FileBegan()) {
           m_file = NewFile();
+          m_beginsFile = true;
           // A new file begins a batch of its own.
           if (records > 0) {
             m_carried = true;
@@ -173,7 +191,8 @@ class BatchCutter {
         }
       }
       m_carried = false;
-      if (m_file != batch->file) {
+      if (m_beginsFile) {
+        m_beginsFile = false;
         batch->file = m_file;
         batch->fileBegins = true;
       }
@@ -205,6 +224,7 @@ class BatchCutter {
   bool m_carried = false;
   PostingWalk::Step m_step = PostingWalk::Step::kPassOver;
   PostedLine m_line;
+  bool m_beginsFile = false;  // the record taken opened its file
   bool m_listRead = false;
   bool m_completed = true;
 };
@@ -228,10 +248,12 @@ std::optional<bool> CollectOnHelpers(PostingWalk& walk, const LineTest& test,
   // Declared first so that it outlives the helpers, which may still be
   // reading into a batch when a stop ends them.
   std::deque<std::unique_ptr<LineBatch>> window;  // batches cut and not yet handed on
-  LineHelpers threads(test);
-  const size_t started = threads.Start(helpers);
+  LineHelpers threads;
+  const size_t started = threads.Start(helpers, test);
   if (started == 0) return std::nullopt;
   BatchCutter cutter(walk, sink, query.reading.batchPostings);
+  BatchReader own(test);
+  const std::atomic<bool> notCancelled{false};
   for (;;) {
     while (window.size() < started * kBatchesPerHelper) {
       std::unique_ptr<LineBatch> batch = cutter.Next();
@@ -241,7 +263,7 @@ std::optional<bool> CollectOnHelpers(PostingWalk& walk, const LineTest& test,
     }
     if (window.empty()) return cutter.Completed();
     LineBatch& front = *window.front();
-    threads.WaitFor(front);
+    if (threads.WaitForOrTake(front)) own.Read(front, notCancelled);
     if (!HandOn(front, query.tagForm, sink)) return false;
     window.pop_front();
   }
