@@ -99,7 +99,8 @@ class LineHelpers {
     return m_threads.size();
   }
 
-  void Read(LineBatch* batch) {
+  // Puts batch in line for the helpers.
+  void Queue(LineBatch* batch) {
     if (batch->lines.empty()) {  // nothing to read, and perhaps no file to read it from
       batch->done = true;
       return;
@@ -258,7 +259,7 @@ std::optional<bool> CollectOnHelpers(PostingWalk& walk, const LineTest& test,
     while (window.size() < started * kBatchesPerHelper) {
       std::unique_ptr<LineBatch> batch = cutter.Next();
       if (!batch) break;
-      threads.Read(batch.get());
+      threads.Queue(batch.get());
       window.push_back(std::move(batch));
     }
     if (window.empty()) return cutter.Completed();
