@@ -28,7 +28,8 @@ struct LineReading {
   int threads = 0;
   size_t threadedFrom = 4096;   // a list of fewer postings is read on the calling thread
   size_t batchPostings = 1024;  // posting records of one batch
-  // More threads measured no faster: the memory answers no more requests at once.
+  // With four helpers the calling thread's own share (cutting the list,
+  // handing the entries on) is already most of a long list's time.
   static constexpr int kMostThreads = 5;
 };
 
