@@ -3,7 +3,8 @@
 //   index-search-timing DICTIONARY INDEX_DIR REPETITIONS WORD...
 //   index-search-timing DICTIONARY INDEX_DIR REPETITIONS --sample N
 // For each word: the median time of RunSearch with the index switched on and off
-// (whole word, head parts only, one thread), the runs of the two taking turns,
+// (whole word, head parts only; the scan on one thread, the index search with
+// the threads it takes for a long list), the runs of the two taking turns,
 // the ratio scan/index and both entry counts. With --sample, N head words
 // spread evenly over the distinct words of the dictionary's head parts, and a
 // summary of their ratios.
@@ -65,10 +66,13 @@ Timing Time(ProfileFile& profile, CNarudicDoc& doc, const std::string& word, int
   std::vector<double> scanned;
   Timing t;
   for (int i = 0; i < repetitions; ++i) {
+    // The index search with its threads from the machine, the scan on one.
     profile.WriteString(section::kOptions, "Index", "1");
+    profile.WriteString(section::kOptions, "Threads", "0");
     indexed.push_back(Seconds(doc));
     t.indexHits = doc.Results().GetCount();
     profile.WriteString(section::kOptions, "Index", "0");
+    profile.WriteString(section::kOptions, "Threads", "1");
     scanned.push_back(Seconds(doc));
     t.scanHits = doc.Results().GetCount();
   }
@@ -119,9 +123,7 @@ int main(int argc, char** argv) {
   std::string indexDir = argv[2];
   if (indexDir.back() != '/') indexDir += '/';
   const int repetitions = std::max(1, std::atoi(argv[3]));
-  // The scan on one thread, as the index search runs.
   const ProfileFile::Entry request[] = {{section::kOptions, "KW1Word", "1"},
-                                        {section::kOptions, "Threads", "1"},
                                         {section::kOption, "Entry", "1"},
                                         {section::kIndex, "Dir", indexDir}};
   profile.WriteStrings(request);

@@ -6,13 +6,12 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <memory>
-#include <span>
-#include <unordered_set>
-#include <vector>
+#include <optional>
+#include <thread>
 
 #include "index/index_stream.h"
-#include "index/posted_lines.h"
+#include "index/parallel_postings.h"
+#include "index/posting_walk.h"
 #include "index/string_tree_index.h"
 #include "platform/dir_listing.h"
 #include "platform/profile_file.h"
@@ -21,56 +20,32 @@
 
 namespace {
 
-// How many postings ahead of the one being read its line is asked into the
-// cache. A posting takes a few hundred nanoseconds, about what the memory
-// takes to answer; asking further ahead measured slower, not faster.
-constexpr size_t kPrefetchPostings = 4;
-
-uint32_t LoadU32(const unsigned char* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-         static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+// Helper threads for a posting list of count postings: none for a short list
+// or when one thread is asked for.
+int LineHelpers(const LineReading& reading, uint32_t count) {
+  if (count < reading.threadedFrom) return 0;
+  const int threads =
+      reading.threads > 0 ? reading.threads : static_cast<int>(std::thread::hardware_concurrency());
+  return std::clamp(threads, 1, LineReading::kMostThreads) - 1;
 }
 
-// Asks for the line of the posting kPrefetchPostings ahead when the index
-// stream holds it already and it is of the same file. ahead begins with the
-// posting after the one just read.
-void PrefetchAhead(const PostedLineReader& dictionary, std::span<const unsigned char> ahead,
-                   uint16_t fileField) {
-  constexpr size_t at = (kPrefetchPostings - 1) * kPostingBytes;
-  if (ahead.size() < at + kPostingBytes) return;
-  const unsigned char* const record = ahead.data() + at;
-  if (static_cast<uint16_t>(record[8] | record[9] << 8) == fileField) {
-    dictionary.Prefetch(LoadU32(record));
-  }
-}
-
-// Which (file, offset) pairs a posting list has given already. A list that a
-// writer kept to its rules names each line once, in file and line order, so
-// the common case is a check against the last pair and a push; a list out of
-// that order is checked against the ordered part and a set of the rest.
-class PostingsSeen {
- public:
-  // expected is the node's count, which only sizes the first allocation: a
-  // damaged or sparse file may claim far more than it holds.
-  explicit PostingsSeen(uint64_t expected) {
-    m_ordered.reserve(static_cast<size_t>(std::min<uint64_t>(expected, 1 << 18)));
-  }
-
-  // True the first time the pair is given.
-  bool First(uint16_t file, uint32_t offset) {
-    const uint64_t key = static_cast<uint64_t>(file) << 32 | offset;
-    if (m_others.empty() && (m_ordered.empty() || key > m_ordered.back())) {
-      m_ordered.push_back(key);
-      return true;
+// The posting routine on the calling thread alone.
+bool CollectOnThisThread(PostingWalk& walk, const LineTest& test, bool tagForm, ResultSink& sink) {
+  while (walk.NextRecord()) {
+    if (!sink.KeepGoing()) return false;
+    PostedLine line;
+    const PostingWalk::Step step = walk.Take(&line);
+    if (walk.FileBegan()) sink.FileBegins(walk.Path());
+    if (step == PostingWalk::Step::kNoFile) return true;
+    walk.PrefetchAhead();
+    if (step != PostingWalk::Step::kLine) continue;
+    if (const std::optional<std::string_view> text =
+            PassingText(walk.Dictionary(), test, line.offset)) {
+      if (!sink.Entry(FoundLine{walk.Path(), line.lineNumber, *text, tagForm})) return false;
     }
-    if (std::binary_search(m_ordered.begin(), m_ordered.end(), key)) return false;
-    return m_others.insert(key).second;
   }
-
- private:
-  std::vector<uint64_t> m_ordered;  // the pairs given in ascending order, before any other
-  std::unordered_set<uint64_t> m_others;
-};
+  return !walk.Stopped();
+}
 
 bool IsRegularReadable(const std::string& cp932Path) {
   const int fd = open(NativePath(cp932Path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
@@ -154,48 +129,13 @@ bool CStringTreeIndex::CollectPostings(IndexStream& stream, std::string_view key
                                        const LineTest& test, ResultSink& sink) {
   uint32_t postingCount = 0;
   if (!FindWord(stream, key, sink, &postingCount)) return !stream.Stopped();
-  PostedLineReader dictionary;
-  PostingsSeen seen(postingCount);
-  std::string path;
-  int previousFile = -1;
-  uint32_t offset;
-  // A negative offset ends the list; the end mark is one.
-  bool more = stream.ReadU32(offset);
-  while (more && static_cast<int32_t>(offset) >= 0) {
-    if (!sink.KeepGoing()) return false;
-    uint32_t lineNumber;
-    uint16_t fileField;
-    uint8_t type;
-    if (!stream.ReadU32(lineNumber) || !stream.ReadU16(fileField) || !stream.ReadU8(type)) break;
-    const int currentFile = static_cast<int16_t>(fileField);
-    if (currentFile >= 0 && currentFile != previousFile && previousFile != -1) dictionary.Close();
-    if (currentFile != previousFile) {
-      path = fileIds.PathOf(currentFile);
-      if (path.empty() || !dictionary.Open(path)) return true;
-      sink.FileBegins(path);
+  PostingWalk walk(stream, fileIds, query, postingCount);
+  if (const int helpers = LineHelpers(query.reading, postingCount); helpers > 0) {
+    if (const std::optional<bool> done = CollectOnHelpers(walk, test, query, helpers, sink)) {
+      return *done;
     }
-    // A posting that names no file at all (file number -1 from the start) ends
-    // the search like a file number without a table entry.
-    if (!dictionary.IsOpen()) return true;
-
-    PrefetchAhead(dictionary, stream.Ahead(), fileField);
-    // A line given once is not given again by the same list (a writer gives
-    // each line at most one posting), so entries stay bounded by the lines.
-    if (seen.First(fileField, offset) && !(query.noExamples && type == kExampleLineType)) {
-      size_t textBytes = 0;
-      const std::string_view line = dictionary.LineAt(offset, &textBytes);
-      const std::string_view text = line.substr(0, textBytes);  // lines are C strings
-      // An offset at or beyond the end of the file names no line: nothing to report.
-      if (!line.empty() && test.Passes(text)) {
-        const std::string_view entry =
-            text.ends_with('\n') ? text.substr(0, text.size() - 1) : text;
-        if (!sink.Entry(FoundLine{path, lineNumber, entry, query.tagForm})) return false;
-      }
-    }
-    previousFile = currentFile;
-    more = stream.ReadU32(offset);
   }
-  return !stream.Stopped();
+  return CollectOnThisThread(walk, test, query.tagForm, sink);
 }
 
 IndexPlan PlanOf(IndexVariant variant) {

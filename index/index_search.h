@@ -19,6 +19,20 @@ struct IndexVariant {
   IndexShape shape = IndexShape::kOneWord;
 };
 
+// How the posted lines of a list are read. A long list's lines stand far
+// apart in the file, so one thread mostly waits for the memory: helper threads
+// read and test them in batches while the calling thread hands the entries on.
+struct LineReading {
+  // Threads that read a long list, the calling thread included: 1 reads every
+  // line on the calling thread, 0 takes one per core (at most kMostThreads).
+  int threads = 0;
+  size_t threadedFrom = 4096;   // a list of fewer postings is read on the calling thread
+  size_t batchPostings = 1024;  // posting records of one batch
+  // With four helpers the calling thread's own share (cutting the list,
+  // handing the entries on) is already most of a long list's time.
+  static constexpr int kMostThreads = 5;
+};
+
 // Everything one index search looks for and how.
 struct IndexQuery {
   IndexVariant variant;
@@ -30,6 +44,7 @@ struct IndexQuery {
   bool notSearch = false;   // with keyword 2: the line must not hold it
   bool noExamples = false;  // postings of example lines give no entry
   bool tagForm = false;
+  LineReading reading;
 };
 
 // The "FileID" table: which dictionary file a posting's file number names. It

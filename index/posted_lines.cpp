@@ -15,6 +15,17 @@ constexpr char kEndOfFileMark = 0x1A;
 
 }  // namespace
 
+struct PostedLineReader::OpenFile {
+  OpenFile(int descriptor, std::shared_ptr<const FileMapping> map)
+      : fd(descriptor), mapping(std::move(map)) {}
+  ~OpenFile() { close(fd); }
+  OpenFile(const OpenFile&) = delete;
+  OpenFile& operator=(const OpenFile&) = delete;
+
+  const int fd;  // kept open to learn the size of a file cut short under its mapping
+  const std::shared_ptr<const FileMapping> mapping;
+};
+
 PostedLineReader::PostedLineReader() : m_line(std::make_unique<char[]>(kLineReach)) {}
 
 PostedLineReader::~PostedLineReader() {
@@ -25,28 +36,31 @@ bool PostedLineReader::Open(const std::string& cp932Path) {
   Close();
   const int fd = OpenRegularFileForReading(cp932Path);
   if (fd < 0) return false;
-  m_mapping = MapRegularFile(fd);
+  std::shared_ptr<const FileMapping> mapping = MapRegularFile(fd);
   // A file that cannot be mapped cannot be read here: as if it could not be opened.
-  if (!m_mapping) {
+  if (!mapping) {
     close(fd);
     return false;
   }
-  m_fd = fd;
-  m_end = m_mapping->Size();
+  m_end = mapping->Size();
+  m_file = std::make_shared<const OpenFile>(fd, std::move(mapping));
   return true;
 }
 
+void PostedLineReader::Share(const PostedLineReader& other) {
+  m_file = other.m_file;
+  m_end = other.m_end;
+}
+
 void PostedLineReader::Close() {
-  if (m_fd >= 0) close(m_fd);
-  m_fd = -1;
-  m_mapping.reset();
+  m_file.reset();
   m_end = 0;
 }
 
 void PostedLineReader::ShrinkToFile() {
   struct stat st;
   // A file whose size cannot be learnt any more cannot be read any more either.
-  const uint64_t now = fstat(m_fd, &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
+  const uint64_t now = fstat(m_file->fd, &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
   m_end = std::min(m_end, now);
 }
 
@@ -55,7 +69,7 @@ bool PostedLineReader::CopyRaw(uint64_t offset, size_t* copied, size_t* zeroAt) 
     if (offset >= m_end) return false;
     const size_t reach = static_cast<size_t>(std::min<uint64_t>(kLineReach, m_end - offset));
     if (const std::optional<size_t> got =
-            m_mapping->CopyThrough(offset, reach, '\n', m_line.get())) {
+            m_file->mapping->CopyThrough(offset, reach, '\n', m_line.get())) {
       *copied = *got;
       const void* const zero = std::memchr(m_line.get(), '\0', *got);
       if (!zero) {
@@ -81,14 +95,14 @@ bool PostedLineReader::CopyRaw(uint64_t offset, size_t* copied, size_t* zeroAt) 
 }
 
 void PostedLineReader::Prefetch(uint64_t offset) const {
-  if (m_mapping) m_mapping->Prefetch(offset);
+  if (m_file) m_file->mapping->Prefetch(offset);
 }
 
 std::string_view PostedLineReader::LineAt(uint64_t offset, size_t* textBytes) {
   if (textBytes) *textBytes = 0;
   size_t raw = 0;
   size_t zeroAt = 0;
-  if (m_fd < 0 || !CopyRaw(offset, &raw, &zeroAt)) return {};
+  if (!m_file || !CopyRaw(offset, &raw, &zeroAt)) return {};
   char* const line = m_line.get();
   // The copy ends at the first line feed; a 0x1A before it ends the file.
   if (const void* mark = std::memchr(line, kEndOfFileMark, raw)) {

@@ -29,8 +29,11 @@ class PostedLineReader {
 
   // Opens a code page 932 path when it names a regular file it can read.
   bool Open(const std::string& cp932Path);
+  // Reads the file that other has open, with a line buffer of its own: one
+  // reader for each thread that reads the lines of the same file.
+  void Share(const PostedLineReader& other);
   void Close();
-  bool IsOpen() const { return m_fd >= 0; }
+  bool IsOpen() const { return m_file != nullptr; }
 
   // The line at a byte offset of the file as stored, up to and including its
   // line feed, at most kLineBytes bytes, or up to the end of the file: empty
@@ -50,8 +53,8 @@ class PostedLineReader {
   // Learns the file's size again after it turned out to end earlier than mapped.
   void ShrinkToFile();
 
-  int m_fd = -1;  // kept open to learn the size of a file cut short under its mapping
-  std::shared_ptr<const FileMapping> m_mapping;
-  uint64_t m_end = 0;  // bytes of the file that can be read
+  struct OpenFile;
+  std::shared_ptr<const OpenFile> m_file;  // shared by the readers of one file
+  uint64_t m_end = 0;                      // bytes of the file that can be read
   std::unique_ptr<char[]> m_line;
 };

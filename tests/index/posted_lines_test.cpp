@@ -5,6 +5,7 @@
 
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "index/posted_lines.h"
@@ -104,6 +105,41 @@ TEST(PostedLinesTest, AFileCutShortUnderItsMappingEndsAtItsNewEnd) {
       ASSERT_EQ(std::string(reader.LineAt(offset, &textBytes)), expected) << offset;
       ASSERT_EQ(textBytes, std::min(expected.find('\0'), expected.size())) << offset;
     }
+  }
+}
+
+// A reader that shares another's file reads it on a thread of its own, also
+// after the file was cut short under the mapping both use: the fault of a page
+// gone is caught on the thread that touched it.
+TEST(PostedLinesTest, AReaderSharingTheFileReadsOnAnotherThread) {
+  TempDir dir;
+  std::mt19937 random(11);
+  const std::string text = Generated(random, 60000);
+  const std::string path = dir.Write("shared.txt", text);
+  PostedLineReader reader;
+  ASSERT_TRUE(reader.Open(path));
+  PostedLineReader shared;
+  shared.Share(reader);
+  ASSERT_TRUE(shared.IsOpen());
+  ASSERT_EQ(truncate(path.c_str(), 30001), 0);
+
+  TextModeReader plain(1024);
+  ASSERT_TRUE(plain.Open(path));
+  std::vector<uint64_t> offsets{0, 29990, 30001, 45000};
+  for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1)) {
+    offsets.push_back(at + 1);
+  }
+  std::vector<std::string> expected;
+  for (const uint64_t offset : offsets) expected.push_back(Expected(plain, offset));
+
+  std::vector<std::string> read;
+  std::thread([&] {
+    for (const uint64_t offset : offsets) read.emplace_back(shared.LineAt(offset));
+  }).join();
+  EXPECT_EQ(read, expected);
+  // The reader shared from keeps its own view and reads the same.
+  for (size_t i = 0; i < offsets.size(); ++i) {
+    ASSERT_EQ(std::string(reader.LineAt(offsets[i])), expected[i]) << offsets[i];
   }
 }
 
