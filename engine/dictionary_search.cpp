@@ -87,6 +87,7 @@ class DictionarySearch {
     query.notSearch = m_request.notSearch;
     query.noExamples = m_request.noExamples;
     query.tagForm = m_request.tagForm;
+    query.reading.threads = m_request.threads;  // "Threads" bounds the index's readers too
 
     m_sink.IndexSearchBegins();
     std::unique_ptr<ProfileFile> indexSettings;
