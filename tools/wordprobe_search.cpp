@@ -13,8 +13,10 @@
 
 #include <cerrno>
 #include <charconv>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -379,8 +381,9 @@ constexpr std::string_view kStandardInputName = "(standard input)";
 
 // A given dictionary must be a readable file, so that a typing mistake does
 // not look like a search without hits. Standard input ("-") and pipes (such as
-// /dev/stdin or a shell's <(...)) are read once into a temporary file.
-std::string PrepareGivenFile(const std::string& typed, GivenFile& file) {
+// /dev/stdin or a shell's <(...)) are read once into a temporary file. A file
+// given by name is left open in *opened, for its encoding check.
+std::string PrepareGivenFile(const std::string& typed, GivenFile& file, int* opened) {
   if (typed == "-") {
     std::string error;
     const std::string spooled = SpoolToTemporaryFile(STDIN_FILENO, g_signal, &error);
@@ -401,10 +404,92 @@ std::string PrepareGivenFile(const std::string& typed, GivenFile& file) {
   }
   const int fd = open(typed.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return "cannot read \"" + typed + "\": " + ErrnoText(errno);
-  const bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-  close(fd);
-  return regular ? std::string() : "\"" + typed + "\" is not a regular file";
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return "\"" + typed + "\" is not a regular file";
+  }
+  *opened = fd;
+  return {};
 }
+
+// The encoding checks of the given files. With more than one scan thread they
+// are made on the scan's threads while the calling thread reads the settings
+// and hands out the scan's work, which waits for nothing else at a file's
+// start; with one, each is made when its file's turn comes.
+class EncodingChecks {
+ public:
+  EncodingChecks() = default;
+  EncodingChecks(const EncodingChecks&) = delete;
+  EncodingChecks& operator=(const EncodingChecks&) = delete;
+  ~EncodingChecks() {
+    std::unique_lock lock(m_mutex);
+    m_checked.wait(lock, [this] { return m_running == 0; });
+    for (Check& check : m_checks) {
+      if (check.fd >= 0) close(check.fd);
+    }
+  }
+
+  // A file to check, open (fd) or to be opened by its scan path (fd -1).
+  void Add(const std::string& scanPath, int fd) {
+    m_numbers.try_emplace(scanPath, m_checks.size());
+    m_checks.push_back({scanPath, fd, std::nullopt});
+  }
+
+  void StartOn(WorkerPool& pool, size_t threads) {
+    {
+      const std::lock_guard lock(m_mutex);
+      m_running = m_checks.size();
+    }
+    for (size_t i = 0; i < m_checks.size(); ++i) {
+      pool.Run(
+          [this, i] {
+            const TextEncoding encoding = Sniff(m_checks[i]);
+            const std::lock_guard lock(m_mutex);
+            m_checks[i].encoding = encoding;
+            --m_running;
+            m_checked.notify_all();
+          },
+          threads);
+    }
+  }
+
+  // The encoding of a file of the list; a file not given is checked now.
+  TextEncoding Of(const std::string& scanPath) {
+    const auto number = m_numbers.find(scanPath);
+    if (number == m_numbers.end()) {
+      Check check{scanPath, -1, std::nullopt};
+      return Sniff(check);
+    }
+    Check& check = m_checks[number->second];
+    std::unique_lock lock(m_mutex);
+    if (m_running == 0 && !check.encoding) check.encoding = Sniff(check);
+    m_checked.wait(lock, [&check] { return check.encoding.has_value(); });
+    return *check.encoding;
+  }
+
+ private:
+  struct Check {
+    std::string scanPath;
+    int fd;  // closed once checked
+    std::optional<TextEncoding> encoding;
+  };
+
+  // A file that cannot be opened is taken as code page 932: its scan says why.
+  static TextEncoding Sniff(Check& check) {
+    if (check.fd < 0) check.fd = open(NativePath(check.scanPath).c_str(), O_RDONLY | O_CLOEXEC);
+    if (check.fd < 0) return TextEncoding::kCp932;
+    const TextEncoding encoding = SniffFileEncoding(check.fd);
+    close(check.fd);
+    check.fd = -1;
+    return encoding;
+  }
+
+  std::vector<Check> m_checks;
+  std::unordered_map<std::string, size_t> m_numbers;  // scan path → its check
+  std::mutex m_mutex;
+  std::condition_variable m_checked;
+  size_t m_running = 0;  // checks handed to the pool and not yet made
+};
 
 // Columns a UTF-8 text takes on a terminal, East Asian wide characters taking two.
 int DisplayWidth(char32_t c) {
@@ -529,8 +614,8 @@ struct OutputStyle {
 class OutputSink : public SearchSink, public EntryRenderer {
  public:
   OutputSink(OutputStyle style, const KeywordHighlighter& highlighter, ProgressLine& progress,
-             const std::vector<GivenFile>& given)
-      : m_style(style), m_highlighter(highlighter), m_progress(progress) {
+             const std::vector<GivenFile>& given, EncodingChecks& encodings)
+      : m_style(style), m_highlighter(highlighter), m_progress(progress), m_encodings(encodings) {
     for (const GivenFile& file : given) m_shownNames.emplace(file.scanPath, file.shownName);
   }
 
@@ -652,10 +737,7 @@ class OutputSink : public SearchSink, public EntryRenderer {
   void CheckEncoding(size_t file) {
     if (m_files[file].encodingChecked) return;
     m_files[file].encodingChecked = true;
-    const int fd = open(NativePath(m_files[file].scanPath).c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return;
-    const TextEncoding encoding = SniffFileEncoding(fd);
-    close(fd);
+    const TextEncoding encoding = m_encodings.Of(m_files[file].scanPath);
     if (encoding == TextEncoding::kCp932) return;
     std::string from(TextEncodingName(encoding));
     for (char& c : from) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 0x20 : c);
@@ -727,6 +809,7 @@ class OutputSink : public SearchSink, public EntryRenderer {
   OutputStyle m_style;
   const KeywordHighlighter& m_highlighter;
   ProgressLine& m_progress;
+  EncodingChecks& m_encodings;
   std::unordered_map<std::string, std::string> m_shownNames;  // scan path → name of a given file
   std::unordered_map<std::string, size_t> m_fileNumbers;
   std::vector<KnownFile> m_files;
@@ -846,18 +929,22 @@ int Run(int argc, char** argv) {
   }
 
   // The scan's threads start while the files and the settings are read.
-  if (o.threads.value_or(0) != 1)
-    WorkerPool::Shared().Prepare(WorkerThreads(o.threads.value_or(0)));
+  const size_t threads = static_cast<size_t>(WorkerThreads(o.threads.value_or(0)));
+  if (threads > 1) WorkerPool::Shared().Prepare(threads);
   // Standard input is read before the search, so Ctrl-C must already stop it.
   InstallSignalHandlers();
   std::vector<GivenFile> given(o.dicts.size());
   std::vector<std::string> files;
+  EncodingChecks encodings;
   for (size_t i = 0; i < o.dicts.size(); ++i) {
-    const std::string error = PrepareGivenFile(o.dicts[i], given[i]);
+    int opened = -1;
+    const std::string error = PrepareGivenFile(o.dicts[i], given[i], &opened);
     if (g_signal != 0) EndBySignal(g_signal);
     if (!error.empty()) return Fail(error);
+    encodings.Add(given[i].scanPath, opened);
     files.push_back(given[i].scanPath);
   }
+  if (threads > 1) encodings.StartOn(WorkerPool::Shared(), threads);
 
   ProfileFile settings(settingsPath);
   if (settings.IsOverLimit()) {
@@ -873,7 +960,7 @@ int Run(int argc, char** argv) {
   ProgressLine progress(isatty(STDERR_FILENO));
   const KeywordHighlighter highlighter(request, words);
   const OutputStyle style = MakeOutputStyle(o, request, unique || sort);
-  OutputSink sink(style, highlighter, progress, given);
+  OutputSink sink(style, highlighter, progress, given, encodings);
   if (style.kind == OutputKind::kEntries) WidenPipe(STDOUT_FILENO, kFlushBytes);
   SearchWork work;
   SearchDictionaries(request, words, settings, files.empty() ? nullptr : &files, sink, work);
