@@ -123,7 +123,7 @@ std::string_view TextEncodingName(TextEncoding encoding) {
 
 TextEncoding SniffFileEncoding(int fd) {
   // One block per thread, kept and never cleared: a folder of 100,000 small
-  // files is looked at once each, and the checks run on many threads at once.
+  // files is looked at once each.
   thread_local const auto block = std::make_unique_for_overwrite<char[]>(kSniffBlockBytes);
   size_t got = 0;
   while (got < kSniffBlockBytes) {

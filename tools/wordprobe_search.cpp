@@ -13,10 +13,8 @@
 
 #include <cerrno>
 #include <charconv>
-#include <condition_variable>
 #include <cstdio>
 #include <cstring>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -412,83 +410,44 @@ std::string PrepareGivenFile(const std::string& typed, GivenFile& file, int* ope
   return {};
 }
 
-// The encoding checks of the given files. With more than one scan thread they
-// are made on the scan's threads while the calling thread reads the settings
-// and hands out the scan's work, which waits for nothing else at a file's
-// start; with one, each is made when its file's turn comes.
+// The encoding checks of the files of the search, each made when its file's
+// turn comes (its notice goes before its entries); a given file is checked on
+// the descriptor its check before the search opened, which spares an open.
 class EncodingChecks {
  public:
   EncodingChecks() = default;
   EncodingChecks(const EncodingChecks&) = delete;
   EncodingChecks& operator=(const EncodingChecks&) = delete;
   ~EncodingChecks() {
-    std::unique_lock lock(m_mutex);
-    m_checked.wait(lock, [this] { return m_running == 0; });
-    for (Check& check : m_checks) {
-      if (check.fd >= 0) close(check.fd);
-    }
+    for (const auto& [path, fd] : m_opened) close(fd);
   }
 
-  // A file to check, open (fd) or to be opened by its scan path (fd -1).
+  // A given file, open (fd) or to be opened by its scan path when checked
+  // (-1); only the first files are kept open, so that a long list of files
+  // leaves the search its descriptors.
   void Add(const std::string& scanPath, int fd) {
-    m_numbers.try_emplace(scanPath, m_checks.size());
-    m_checks.push_back({scanPath, fd, std::nullopt});
+    if (fd < 0) return;
+    if (m_opened.size() >= kKeptOpen || !m_opened.try_emplace(scanPath, fd).second) close(fd);
   }
-
-  void StartOn(WorkerPool& pool, size_t threads) {
-    {
-      const std::lock_guard lock(m_mutex);
-      m_running = m_checks.size();
-    }
-    for (size_t i = 0; i < m_checks.size(); ++i) {
-      pool.Run(
-          [this, i] {
-            const TextEncoding encoding = Sniff(m_checks[i]);
-            const std::lock_guard lock(m_mutex);
-            m_checks[i].encoding = encoding;
-            --m_running;
-            m_checked.notify_all();
-          },
-          threads);
-    }
-  }
-
-  // The encoding of a file of the list; a file not given is checked now.
-  TextEncoding Of(const std::string& scanPath) {
-    const auto number = m_numbers.find(scanPath);
-    if (number == m_numbers.end()) {
-      Check check{scanPath, -1, std::nullopt};
-      return Sniff(check);
-    }
-    Check& check = m_checks[number->second];
-    std::unique_lock lock(m_mutex);
-    if (m_running == 0 && !check.encoding) check.encoding = Sniff(check);
-    m_checked.wait(lock, [&check] { return check.encoding.has_value(); });
-    return *check.encoding;
-  }
-
- private:
-  struct Check {
-    std::string scanPath;
-    int fd;  // closed once checked
-    std::optional<TextEncoding> encoding;
-  };
 
   // A file that cannot be opened is taken as code page 932: its scan says why.
-  static TextEncoding Sniff(Check& check) {
-    if (check.fd < 0) check.fd = open(NativePath(check.scanPath).c_str(), O_RDONLY | O_CLOEXEC);
-    if (check.fd < 0) return TextEncoding::kCp932;
-    const TextEncoding encoding = SniffFileEncoding(check.fd);
-    close(check.fd);
-    check.fd = -1;
+  TextEncoding Of(const std::string& scanPath) {
+    int fd = -1;
+    if (const auto opened = m_opened.find(scanPath); opened != m_opened.end()) {
+      fd = opened->second;
+      m_opened.erase(opened);
+    } else {
+      fd = open(NativePath(scanPath).c_str(), O_RDONLY | O_CLOEXEC);
+    }
+    if (fd < 0) return TextEncoding::kCp932;
+    const TextEncoding encoding = SniffFileEncoding(fd);
+    close(fd);
     return encoding;
   }
 
-  std::vector<Check> m_checks;
-  std::unordered_map<std::string, size_t> m_numbers;  // scan path → its check
-  std::mutex m_mutex;
-  std::condition_variable m_checked;
-  size_t m_running = 0;  // checks handed to the pool and not yet made
+ private:
+  static constexpr size_t kKeptOpen = 64;
+  std::unordered_map<std::string, int> m_opened;  // scan path → its descriptor
 };
 
 // Columns a UTF-8 text takes on a terminal, East Asian wide characters taking two.
@@ -929,8 +888,8 @@ int Run(int argc, char** argv) {
   }
 
   // The scan's threads start while the files and the settings are read.
-  const size_t threads = static_cast<size_t>(WorkerThreads(o.threads.value_or(0)));
-  if (threads > 1) WorkerPool::Shared().Prepare(threads);
+  if (o.threads.value_or(0) != 1)
+    WorkerPool::Shared().Prepare(WorkerThreads(o.threads.value_or(0)));
   // Standard input is read before the search, so Ctrl-C must already stop it.
   InstallSignalHandlers();
   std::vector<GivenFile> given(o.dicts.size());
@@ -944,7 +903,6 @@ int Run(int argc, char** argv) {
     encodings.Add(given[i].scanPath, opened);
     files.push_back(given[i].scanPath);
   }
-  if (threads > 1) encodings.StartOn(WorkerPool::Shared(), threads);
 
   ProfileFile settings(settingsPath);
   if (settings.IsOverLimit()) {

@@ -554,8 +554,7 @@ TEST_F(SearchOptionsTest, AFileInAnotherEncodingIsNamedOnceAndStillSearched) {
        "wordprobe-search: (standard input) looks like UTF-8 text, not Shift-JIS; convert it with: "
        "wordprobe-import --from utf-8 --out OUT.DIC FILE\n"},
   };
-  // On one thread each file is checked at its turn, on several ahead of it:
-  // the same notices in the same order.
+  // The same notices in the same order on one thread and on several.
   for (const std::string threads : {"1", "4"}) {
     for (const Case& c : cases) {
       std::vector<std::string> args = {"--threads", threads};
