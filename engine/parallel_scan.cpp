@@ -32,7 +32,9 @@
 // Then a worker takes the second half of what another worker's chunk has not
 // read yet (see StretchLimit), as a chunk that follows it in the order: at the
 // end of a scan, or where the machine's other work holds a worker up, the
-// others share its rest instead of waiting for it.
+// others share its rest instead of waiting for it. The rests taken count
+// against the bound of chunks in flight like the chunks handed out, so that
+// they never raise what the chunks hold.
 
 #include "engine/parallel_scan.h"
 
@@ -201,6 +203,8 @@ class OrderedScan {
         if (delivered->rest) {
           file.chunks.push_front(std::move(delivered->rest));
           ++m_inFlight;
+          const std::lock_guard lock(m_mutex);
+          --m_restsTaken;
         }
         if (!file.over && delivered->end.resumeAt != kToTheEnd) {
           // The rest of a paused chunk comes next, in the slot it leaves.
@@ -364,7 +368,7 @@ class OrderedScan {
   // any rest taken from it before); null when no chunk has enough left.
   // Called with m_mutex held.
   Chunk* TakeRest() {
-    if (m_stop) return nullptr;
+    if (m_stop || m_restsTaken >= m_restRoom) return nullptr;
     const uint64_t least = kLeastTakenBlocks * m_options.blockBytes;
     Chunk* victim = nullptr;
     uint64_t most = 0;
@@ -383,6 +387,7 @@ class OrderedScan {
     Prepare(*rest, *victim->file, from, to, victim->stretch.blockBytes);
     rest->rest = std::move(victim->rest);
     victim->rest = std::move(rest);
+    ++m_restsTaken;
     return victim->rest.get();
   }
 
@@ -397,8 +402,10 @@ class OrderedScan {
     }
   }
 
+  // Also tells the workers how many rests they may take.
   bool IsDone(const Chunk& chunk) {
     const std::lock_guard lock(m_mutex);
+    m_restRoom = m_inFlightBound > m_inFlight ? m_inFlightBound - m_inFlight : 0;
     return chunk.done;
   }
 
@@ -513,6 +520,8 @@ class OrderedScan {
   std::condition_variable m_jobsEnded;
   std::deque<Chunk*> m_queue;        // handed out, waiting for a worker
   std::vector<Chunk*> m_scanning;    // being scanned by a worker
+  size_t m_restsTaken = 0;           // rests taken, not yet in their file's order
+  size_t m_restRoom = 0;             // chunks the bound of chunks in flight has room for
   const Chunk* m_awaited = nullptr;  // the chunk the calling thread waits for
   size_t m_running = 0;              // the scan's jobs given to the pool and not ended
 };
