@@ -29,6 +29,12 @@
 //
 // The workers are the process's pool (see worker_pool.h); a scan runs at most
 // `threads` of its jobs at once, each taking chunks until none is waiting.
+// Then a worker takes the second half of what another worker's chunk has not
+// read yet (see StretchLimit), as a chunk that follows it in the order: at the
+// end of a scan, or where the machine's other work holds a worker up, the
+// others share its rest instead of waiting for it. The rests taken count
+// against the bound of chunks in flight like the chunks handed out, so that
+// they never raise what the chunks hold.
 
 #include "engine/parallel_scan.h"
 
@@ -59,6 +65,8 @@ constexpr size_t kInFlightPerWorker = 2;
 constexpr size_t kSparseInFlightPerWorker = 8;
 // Below this a chunk costs more to hand out and deliver than its scan saves.
 constexpr uint64_t kSmallestChunk = uint64_t{64} << 10;
+// The least a worker takes from another's chunk, and leaves it, in blocks.
+constexpr uint64_t kLeastTakenBlocks = 2;
 // How long the calling thread waits for a worker before it asks the sink
 // again, so that the front end takes its events meanwhile.
 constexpr auto kPumpInterval = std::chrono::milliseconds(4);
@@ -83,6 +91,10 @@ struct Chunk {
   std::string texts;
   std::vector<FoundPiece> found;
   StretchEnd end;
+  // The stretch's end while it is scanned; stretch.to is set from it after.
+  StretchLimit limit;
+  // The rest of the stretch that another worker took, which follows it.
+  std::unique_ptr<Chunk> rest;
   bool full = false;  // the entries reached the bound: the scan pauses
   bool done = false;  // guarded by the scan's mutex
 
@@ -186,6 +198,14 @@ class OrderedScan {
         if (!file.over && !Deliver(chunk, file)) return Stopped();
         std::unique_ptr<Chunk> delivered = std::move(file.chunks.front());
         file.chunks.pop_front();
+        // A rest another worker took follows, even where the file is over:
+        // it may still be being scanned, and is waited for like any chunk.
+        if (delivered->rest) {
+          file.chunks.push_front(std::move(delivered->rest));
+          ++m_inFlight;
+          const std::lock_guard lock(m_mutex);
+          --m_restsTaken;
+        }
         if (!file.over && delivered->end.resumeAt != kToTheEnd) {
           // The rest of a paused chunk comes next, in the slot it leaves.
           Submit(file, delivered->end.resumeAt, delivered->stretch.to, true);
@@ -264,11 +284,10 @@ class OrderedScan {
   // delivered) at its head, and in the workers' queue likewise.
   void Submit(ListedFile& file, uint64_t from, uint64_t to, bool atHead) {
     std::unique_ptr<Chunk> chunk = Recycled();
-    chunk->file = &file;
     // Small chunks read small blocks: a block reaches past the chunk only for
     // its last line.
-    chunk->stretch = {from, to, std::min<size_t>(m_options.blockBytes, m_chunkBytes + kPieceBytes),
-                      &chunk->full};
+    Prepare(*chunk, file, from, to,
+            std::min<size_t>(m_options.blockBytes, m_chunkBytes + kPieceBytes));
     Chunk* handedOut = chunk.get();
     if (atHead) {
       file.chunks.push_front(std::move(chunk));
@@ -289,6 +308,13 @@ class OrderedScan {
     if (another) m_pool.Run([this] { Work(); }, m_threads);
   }
 
+  static void Prepare(Chunk& chunk, ListedFile& file, uint64_t from, uint64_t to,
+                      size_t blockBytes) {
+    chunk.file = &file;
+    chunk.stretch = {from, to, blockBytes, &chunk.full, &chunk.limit};
+    chunk.limit.Reset(from, to);
+  }
+
   // A delivered chunk keeps its buffers for the next: fresh memory for every
   // chunk would cost page faults, and giving it back costs every core a TLB
   // flush.
@@ -304,27 +330,65 @@ class OrderedScan {
     return chunk;
   }
 
-  // One of the scan's jobs on the pool: chunks until none is waiting.
+  // One of the scan's jobs on the pool: chunks until none is waiting, and
+  // then the rests of other workers' chunks until none is worth taking.
   void Work() {
     // Each thread of the pool keeps its block buffer from scan to scan.
     thread_local ScanBuffer buffer;
     std::unique_lock lock(m_mutex);
     for (;;) {
-      if (m_queue.empty()) {
+      Chunk* chunk = nullptr;
+      if (!m_queue.empty()) {
+        chunk = m_queue.front();
+        m_queue.pop_front();
+      } else {
+        chunk = TakeRest();
+      }
+      if (!chunk) {
         --m_running;
         // The scan may end once its last job is out of its members.
         if (m_running == 0) m_jobsEnded.notify_all();
         return;
       }
-      Chunk& chunk = *m_queue.front();
-      m_queue.pop_front();
+      m_scanning.push_back(chunk);
       lock.unlock();
-      Scan(chunk, buffer);
+      Scan(*chunk, buffer);
+      const uint64_t to = chunk->limit.Close();
       lock.lock();
-      chunk.done = true;
+      std::erase(m_scanning, chunk);
+      chunk->stretch.to = to;
+      chunk->done = true;
       // Only the chunk the calling thread waits for is worth waking it for.
-      if (&chunk == m_awaited) m_chunkDone.notify_one();
+      if (chunk == m_awaited) m_chunkDone.notify_one();
     }
+  }
+
+  // Ends the chunk being scanned with the most bytes not yet read halfway
+  // there, and makes the second half a chunk of its own that follows it (and
+  // any rest taken from it before); null when no chunk has enough left.
+  // Called with m_mutex held.
+  Chunk* TakeRest() {
+    if (m_stop || m_restsTaken >= m_restRoom) return nullptr;
+    const uint64_t least = kLeastTakenBlocks * m_options.blockBytes;
+    Chunk* victim = nullptr;
+    uint64_t most = 0;
+    for (Chunk* chunk : m_scanning) {
+      if (chunk->stretch.from > chunk->file->endedAt.load()) continue;  // passed over
+      const uint64_t unclaimed = chunk->limit.Unclaimed(chunk->file->size);
+      if (unclaimed > most) {
+        most = unclaimed;
+        victim = chunk;
+      }
+    }
+    uint64_t from = 0;
+    uint64_t to = 0;
+    if (!victim || !victim->limit.Split(victim->file->size, least, from, to)) return nullptr;
+    auto rest = std::make_unique<Chunk>();
+    Prepare(*rest, *victim->file, from, to, victim->stretch.blockBytes);
+    rest->rest = std::move(victim->rest);
+    victim->rest = std::move(rest);
+    ++m_restsTaken;
+    return victim->rest.get();
   }
 
   void Scan(Chunk& chunk, ScanBuffer& buffer) {
@@ -338,8 +402,10 @@ class OrderedScan {
     }
   }
 
+  // Also tells the workers how many rests they may take.
   bool IsDone(const Chunk& chunk) {
     const std::lock_guard lock(m_mutex);
+    m_restRoom = m_inFlightBound > m_inFlight ? m_inFlightBound - m_inFlight : 0;
     return chunk.done;
   }
 
@@ -453,6 +519,9 @@ class OrderedScan {
   std::condition_variable m_chunkDone;
   std::condition_variable m_jobsEnded;
   std::deque<Chunk*> m_queue;        // handed out, waiting for a worker
+  std::vector<Chunk*> m_scanning;    // being scanned by a worker
+  size_t m_restsTaken = 0;           // rests taken, not yet in their file's order
+  size_t m_restRoom = 0;             // chunks the bound of chunks in flight has room for
   const Chunk* m_awaited = nullptr;  // the chunk the calling thread waits for
   size_t m_running = 0;              // the scan's jobs given to the pool and not ended
 };

@@ -284,6 +284,7 @@ class FileScan {
         m_params(params),
         m_sink(sink),
         m_stretch(stretch),
+        m_to(stretch.to),
         m_window(fd, std::max<size_t>(stretch.blockBytes, 1),
                  stretch.from > 0 ? stretch.from - 1 : 0, buffer),
         m_finder(params.words1, params.ignoreCase) {}
@@ -322,8 +323,8 @@ class FileScan {
     uint64_t searched = m_window.Start();
     if (!ReadMore(searched)) return std::nullopt;
     if (m_stretch.from == 0) return 0;
-    const uint64_t last = m_stretch.to - 1;  // a line feed here starts a line at `to`
     for (;;) {
+      const uint64_t last = m_to - 1;  // a line feed here starts a line at `to`
       const uint64_t until = std::min(last, m_window.End());
       if (searched < until) {
         const char* from = m_window.At(searched);
@@ -384,6 +385,9 @@ class FileScan {
   // one block; the sink is asked once per block whether to go on. False on Stop.
   bool ReadMore(uint64_t searchFrom) {
     if (m_lines) m_lines->Advance(m_window, searchFrom);
+    if (m_stretch.limit) {
+      m_to = m_stretch.limit->Claim(m_window.End() + std::max<size_t>(m_stretch.blockBytes, 1));
+    }
     if (!m_window.ReadBlock(searchFrom > kKeepBefore ? searchFrom - kKeepBefore : 0)) {
       return true;
     }
@@ -396,8 +400,8 @@ class FileScan {
   // The stretch ends at the first line start at or after `to`: its last line
   // is read to its end, however far past `to` that is.
   void FindStretchEnd() {
-    if (m_stretchEnd != kNowhere || m_stretch.to == kToTheEnd) return;
-    const uint64_t from = std::max(m_stretch.to - 1, m_endSearched);
+    if (m_stretchEnd != kNowhere || m_to == kToTheEnd) return;
+    const uint64_t from = std::max(m_to - 1, m_endSearched);
     if (from >= m_window.End()) return;
     const char* at = m_window.At(from);
     if (const void* lf = std::memchr(at, '\n', static_cast<size_t>(m_window.End() - from))) {
@@ -440,6 +444,7 @@ class FileScan {
   const ScanParams& m_params;
   ResultSink& m_sink;
   const FileStretch& m_stretch;
+  uint64_t m_to;  // the stretch's end, as the limit said at the last block read
   BlockWindow m_window;
   std::optional<LineFollower> m_lines;  // from the first line start on
   CandidateFinder m_finder;
@@ -452,6 +457,41 @@ class FileScan {
 };
 
 }  // namespace
+
+void StretchLimit::Reset(uint64_t from, uint64_t to) {
+  const std::lock_guard lock(m_mutex);
+  m_to = to;
+  m_claimed = from;
+  m_closed = false;
+}
+
+uint64_t StretchLimit::Claim(uint64_t readTo) {
+  const std::lock_guard lock(m_mutex);
+  m_claimed = std::max(m_claimed, readTo);
+  return m_to;
+}
+
+bool StretchLimit::Split(uint64_t knownEnd, uint64_t least, uint64_t& restFrom, uint64_t& restTo) {
+  const std::lock_guard lock(m_mutex);
+  const uint64_t end = EndOr(knownEnd);
+  if (m_closed || end <= m_claimed || end - m_claimed < 2 * least) return false;
+  restFrom = m_claimed + (end - m_claimed) / 2;
+  restTo = m_to;
+  m_to = restFrom;
+  return true;
+}
+
+uint64_t StretchLimit::Unclaimed(uint64_t knownEnd) {
+  const std::lock_guard lock(m_mutex);
+  const uint64_t end = EndOr(knownEnd);
+  return m_closed || end <= m_claimed ? 0 : end - m_claimed;
+}
+
+uint64_t StretchLimit::Close() {
+  const std::lock_guard lock(m_mutex);
+  m_closed = true;
+  return m_to;
+}
 
 char* ScanBuffer::Get(size_t bytes) {
   if (bytes > m_capacity) {

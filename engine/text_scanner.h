@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,6 +48,7 @@ bool ScanTextFile(const std::string& path, const ScanParams& params, ResultSink&
 // offsets from `from` up to before `to` (a line begins at offset 0 and after
 // each line feed). Its last line is read to its end, however far past `to`.
 inline constexpr uint64_t kToTheEnd = std::numeric_limits<uint64_t>::max();
+class StretchLimit;
 struct FileStretch {
   uint64_t from = 0;
   uint64_t to = kToTheEnd;
@@ -55,6 +57,39 @@ struct FileStretch {
   // a candidate stands, so that a caller holding the entries can bound them;
   // the line whose entry raised it is still scanned whole.
   const bool* pause = nullptr;
+  // When set, the stretch ends where this says, which another thread may
+  // move closer while the stretch is scanned (see StretchLimit); `to` is
+  // then only where it ended at first.
+  StretchLimit* limit = nullptr;
+};
+
+// The end of a stretch while it is scanned, which another thread may move
+// closer to take the rest of the stretch for a stretch of its own: so that a
+// thread with nothing left to do need not wait for one that was held up. The
+// scan says how far it is about to read before each block, and the end is
+// only ever moved past that, into bytes the scan has not seen.
+class StretchLimit {
+ public:
+  // A stretch from `from` up to before `to`, not yet read.
+  void Reset(uint64_t from, uint64_t to);
+  // Before the scan reads on up to readTo: where the stretch ends now.
+  uint64_t Claim(uint64_t readTo);
+  // Ends the stretch halfway between what the scan claimed and its end (for
+  // kToTheEnd, knownEnd), when that leaves both parts at least `least`
+  // bytes; returns where the rest begins and its end, or false.
+  bool Split(uint64_t knownEnd, uint64_t least, uint64_t& restFrom, uint64_t& restTo);
+  // Bytes not yet claimed, for choosing which stretch to split.
+  uint64_t Unclaimed(uint64_t knownEnd);
+  // The scan is over: the end stays where it is, and is returned.
+  uint64_t Close();
+
+ private:
+  uint64_t EndOr(uint64_t knownEnd) const { return m_to == kToTheEnd ? knownEnd : m_to; }
+
+  std::mutex m_mutex;
+  uint64_t m_to = kToTheEnd;
+  uint64_t m_claimed = 0;
+  bool m_closed = false;
 };
 
 // What the scan of a stretch learnt for the stretches after it.

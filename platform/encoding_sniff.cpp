@@ -122,8 +122,9 @@ std::string_view TextEncodingName(TextEncoding encoding) {
 }
 
 TextEncoding SniffFileEncoding(int fd) {
-  // Not cleared first: a folder of 100,000 small files is looked at once each.
-  const auto block = std::make_unique_for_overwrite<char[]>(kSniffBlockBytes);
+  // One block per thread, kept and never cleared: a folder of 100,000 small
+  // files is looked at once each.
+  thread_local const auto block = std::make_unique_for_overwrite<char[]>(kSniffBlockBytes);
   size_t got = 0;
   while (got < kSniffBlockBytes) {
     const ssize_t n = pread(fd, block.get() + got, kSniffBlockBytes - got, static_cast<off_t>(got));

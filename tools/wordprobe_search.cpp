@@ -379,8 +379,9 @@ constexpr std::string_view kStandardInputName = "(standard input)";
 
 // A given dictionary must be a readable file, so that a typing mistake does
 // not look like a search without hits. Standard input ("-") and pipes (such as
-// /dev/stdin or a shell's <(...)) are read once into a temporary file.
-std::string PrepareGivenFile(const std::string& typed, GivenFile& file) {
+// /dev/stdin or a shell's <(...)) are read once into a temporary file. A file
+// given by name is left open in *opened, for its encoding check.
+std::string PrepareGivenFile(const std::string& typed, GivenFile& file, int* opened) {
   if (typed == "-") {
     std::string error;
     const std::string spooled = SpoolToTemporaryFile(STDIN_FILENO, g_signal, &error);
@@ -401,10 +402,53 @@ std::string PrepareGivenFile(const std::string& typed, GivenFile& file) {
   }
   const int fd = open(typed.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return "cannot read \"" + typed + "\": " + ErrnoText(errno);
-  const bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-  close(fd);
-  return regular ? std::string() : "\"" + typed + "\" is not a regular file";
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return "\"" + typed + "\" is not a regular file";
+  }
+  *opened = fd;
+  return {};
 }
+
+// The encoding checks of the files of the search, each made when its file's
+// turn comes (its notice goes before its entries); a given file is checked on
+// the descriptor its check before the search opened, which spares an open.
+class EncodingChecks {
+ public:
+  EncodingChecks() = default;
+  EncodingChecks(const EncodingChecks&) = delete;
+  EncodingChecks& operator=(const EncodingChecks&) = delete;
+  ~EncodingChecks() {
+    for (const auto& [path, fd] : m_opened) close(fd);
+  }
+
+  // A given file, open (fd) or to be opened by its scan path when checked
+  // (-1); only the first files are kept open, so that a long list of files
+  // leaves the search its descriptors.
+  void Add(const std::string& scanPath, int fd) {
+    if (fd < 0) return;
+    if (m_opened.size() >= kKeptOpen || !m_opened.try_emplace(scanPath, fd).second) close(fd);
+  }
+
+  // A file that cannot be opened is taken as code page 932: its scan says why.
+  TextEncoding Of(const std::string& scanPath) {
+    int fd = -1;
+    if (const auto opened = m_opened.find(scanPath); opened != m_opened.end()) {
+      fd = opened->second;
+      m_opened.erase(opened);
+    } else {
+      fd = open(NativePath(scanPath).c_str(), O_RDONLY | O_CLOEXEC);
+    }
+    if (fd < 0) return TextEncoding::kCp932;
+    const TextEncoding encoding = SniffFileEncoding(fd);
+    close(fd);
+    return encoding;
+  }
+
+ private:
+  static constexpr size_t kKeptOpen = 64;
+  std::unordered_map<std::string, int> m_opened;  // scan path → its descriptor
+};
 
 // Columns a UTF-8 text takes on a terminal, East Asian wide characters taking two.
 int DisplayWidth(char32_t c) {
@@ -529,8 +573,8 @@ struct OutputStyle {
 class OutputSink : public SearchSink, public EntryRenderer {
  public:
   OutputSink(OutputStyle style, const KeywordHighlighter& highlighter, ProgressLine& progress,
-             const std::vector<GivenFile>& given)
-      : m_style(style), m_highlighter(highlighter), m_progress(progress) {
+             const std::vector<GivenFile>& given, EncodingChecks& encodings)
+      : m_style(style), m_highlighter(highlighter), m_progress(progress), m_encodings(encodings) {
     for (const GivenFile& file : given) m_shownNames.emplace(file.scanPath, file.shownName);
   }
 
@@ -652,10 +696,7 @@ class OutputSink : public SearchSink, public EntryRenderer {
   void CheckEncoding(size_t file) {
     if (m_files[file].encodingChecked) return;
     m_files[file].encodingChecked = true;
-    const int fd = open(NativePath(m_files[file].scanPath).c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return;
-    const TextEncoding encoding = SniffFileEncoding(fd);
-    close(fd);
+    const TextEncoding encoding = m_encodings.Of(m_files[file].scanPath);
     if (encoding == TextEncoding::kCp932) return;
     std::string from(TextEncodingName(encoding));
     for (char& c : from) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 0x20 : c);
@@ -727,6 +768,7 @@ class OutputSink : public SearchSink, public EntryRenderer {
   OutputStyle m_style;
   const KeywordHighlighter& m_highlighter;
   ProgressLine& m_progress;
+  EncodingChecks& m_encodings;
   std::unordered_map<std::string, std::string> m_shownNames;  // scan path → name of a given file
   std::unordered_map<std::string, size_t> m_fileNumbers;
   std::vector<KnownFile> m_files;
@@ -852,10 +894,13 @@ int Run(int argc, char** argv) {
   InstallSignalHandlers();
   std::vector<GivenFile> given(o.dicts.size());
   std::vector<std::string> files;
+  EncodingChecks encodings;
   for (size_t i = 0; i < o.dicts.size(); ++i) {
-    const std::string error = PrepareGivenFile(o.dicts[i], given[i]);
+    int opened = -1;
+    const std::string error = PrepareGivenFile(o.dicts[i], given[i], &opened);
     if (g_signal != 0) EndBySignal(g_signal);
     if (!error.empty()) return Fail(error);
+    encodings.Add(given[i].scanPath, opened);
     files.push_back(given[i].scanPath);
   }
 
@@ -873,7 +918,7 @@ int Run(int argc, char** argv) {
   ProgressLine progress(isatty(STDERR_FILENO));
   const KeywordHighlighter highlighter(request, words);
   const OutputStyle style = MakeOutputStyle(o, request, unique || sort);
-  OutputSink sink(style, highlighter, progress, given);
+  OutputSink sink(style, highlighter, progress, given, encodings);
   if (style.kind == OutputKind::kEntries) WidenPipe(STDOUT_FILENO, kFlushBytes);
   SearchWork work;
   SearchDictionaries(request, words, settings, files.empty() ? nullptr : &files, sink, work);

@@ -7,10 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
+#include <mutex>
 #include <random>
 #include <string>
+#include <thread>
 #include <type_traits>
 #include <vector>
 
@@ -646,5 +650,48 @@ TEST_F(ScanDifferentialTest, EntriesRenderedAsNothingAreCountedAndStopped) {
       ASSERT_LE(sink.sequence.size() - 1, reference.size());
       EXPECT_TRUE(std::equal(sink.sequence.begin(), sink.sequence.end() - 1, reference.begin()));
     }
+  }
+}
+
+// A renderer that holds the worker of the first entry of the big file until
+// another worker has rendered an entry of that file too (or, as a guard, for
+// ten seconds): the big file is one chunk, so only a worker that takes the
+// rest of a held worker's chunk can.
+struct HoldingSink : RenderingSink {
+  void Render(std::string_view text, std::string& out) const override {
+    RenderingSink::Render(text, out);
+    if (!text.starts_with("big")) return;
+    std::unique_lock lock(mutex);
+    if (held == std::thread::id()) {
+      held = std::this_thread::get_id();
+      othersRendered.wait_for(lock, std::chrono::seconds(10), [this] { return others; });
+    } else if (held != std::this_thread::get_id() && !others) {
+      others = true;
+      othersRendered.notify_all();
+    }
+  }
+  mutable std::mutex mutex;
+  mutable std::condition_variable othersRendered;
+  mutable std::thread::id held;
+  mutable bool others = false;
+};
+
+TEST_F(ScanDifferentialTest, AWorkerHeldUpInItsChunkLeavesItsRestToTheOthers) {
+  std::string big;
+  for (int i = 0; i < 3000; ++i) big += "big cat " + std::to_string(i) + " : a line\r\n";
+  const std::vector<std::string> paths = {m_dir.Write("big.txt", big),
+                                          m_dir.Write("small.txt", "small cat\r\n")};
+  ScanParams params;
+  params.words1 = {"cat"};
+  for (const bool tagForm : {false, true}) {
+    params.tagForm = tagForm;
+    SCOPED_TRACE(tagForm ? "tag form" : "entries");
+    HoldingSink sink;
+    ParallelScanOptions options{4, uint64_t{1} << 30, 1000};
+    options.renderer = &sink;
+    ScanFilesInOrder(
+        paths, params, sink, [&sink] { return sink.FileDone(); }, options);
+    EXPECT_TRUE(sink.others);
+    EXPECT_EQ(sink.sequence, ReferenceSequence(paths, params));
   }
 }

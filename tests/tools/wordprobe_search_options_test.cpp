@@ -554,14 +554,19 @@ TEST_F(SearchOptionsTest, AFileInAnotherEncodingIsNamedOnceAndStillSearched) {
        "wordprobe-search: (standard input) looks like UTF-8 text, not Shift-JIS; convert it with: "
        "wordprobe-import --from utf-8 --out OUT.DIC FILE\n"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(Label(c.args));
-    const int input = open(utf8.c_str(), O_RDONLY | O_CLOEXEC);
-    const ToolResult run = Search(c.args, {.in = input});
-    close(input);
-    EXPECT_EQ(run.out, c.out);
-    EXPECT_EQ(run.err, c.err);
-    EXPECT_EQ(run.status, 0);
+  // The same notices in the same order on one thread and on several.
+  for (const std::string threads : {"1", "4"}) {
+    for (const Case& c : cases) {
+      std::vector<std::string> args = {"--threads", threads};
+      args.insert(args.end(), c.args.begin(), c.args.end());
+      SCOPED_TRACE(Label(args));
+      const int input = open(utf8.c_str(), O_RDONLY | O_CLOEXEC);
+      const ToolResult run = Search(args, {.in = input});
+      close(input);
+      EXPECT_EQ(run.out, c.out);
+      EXPECT_EQ(run.err, c.err);
+      EXPECT_EQ(run.status, 0);
+    }
   }
   // A registered dictionary is looked at the same way.
   {
