@@ -326,7 +326,7 @@ std::string Describe(const ParallelConfig& c) {
 
 template <typename Sink = SequenceSink>
 Sink ScanInParallel(const std::vector<std::string>& paths, const ScanParams& params,
-                    const ParallelConfig& config, Sink sink = {}) {
+                    const ParallelConfig& config, Sink sink = Sink()) {
   ParallelScanOptions options{config.threads, config.chunkBytes, config.blockBytes,
                               config.heldBytes};
   if constexpr (std::is_base_of_v<EntryRenderer, Sink>) options.renderer = &sink;

@@ -164,7 +164,9 @@ TEST_F(ParallelPostingsTest, HelpersGiveWhatOneThreadGives) {
           IndexQuery query = Query(ignoreCase, noExamples);
           query.reading.threads = 1;
           const Outcome one = Search(indexPath, query, sink);
-          if (list.count > 1000) ASSERT_GT(one.entries.size(), 100u);  // the lists do give entries
+          if (list.count > 1000) {
+            ASSERT_GT(one.entries.size(), 100u);  // the lists do give entries
+          }
           for (const int threads : threadCounts) {
             for (const size_t batch : batchSizes) {
               SCOPED_TRACE("threads " + std::to_string(threads) + ", batch " +
