@@ -276,8 +276,8 @@ class OrderedScan {
     const bool last = file.size - std::min(file.size, from) <= m_chunkBytes;
     file.nextFrom = last ? kToTheEnd : from + m_chunkBytes;
     file.handedOut = last;
-    Submit(file, from, file.nextFrom, false);
     ++m_inFlight;
+    Submit(file, from, file.nextFrom, false);
   }
 
   // Puts a chunk in the file's order, at its end or (the rest of the chunk just
@@ -302,6 +302,9 @@ class OrderedScan {
       } else {
         m_queue.push_back(handedOut);
       }
+      // A worker that runs out of chunks before the calling thread next
+      // looks at one must already know how many rests it may take.
+      UpdateRestRoom();
       another = m_running < m_threads;
       if (another) ++m_running;
     }
@@ -402,10 +405,15 @@ class OrderedScan {
     }
   }
 
-  // Also tells the workers how many rests they may take.
+  // Tells the workers how many rests they may take. Called with m_mutex held.
+  void UpdateRestRoom() {
+    m_restRoom = m_inFlightBound > m_inFlight ? m_inFlightBound - m_inFlight : 0;
+  }
+
+  // Also updates the room for rests.
   bool IsDone(const Chunk& chunk) {
     const std::lock_guard lock(m_mutex);
-    m_restRoom = m_inFlightBound > m_inFlight ? m_inFlightBound - m_inFlight : 0;
+    UpdateRestRoom();
     return chunk.done;
   }
 

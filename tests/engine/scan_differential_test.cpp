@@ -656,22 +656,29 @@ TEST_F(ScanDifferentialTest, EntriesRenderedAsNothingAreCountedAndStopped) {
 // A renderer that holds the worker of the first entry of the big file until
 // another worker has rendered an entry of that file too (or, as a guard, for
 // ten seconds): the big file is one chunk, so only a worker that takes the
-// rest of a held worker's chunk can.
+// rest of a held worker's chunk can. The small file's worker waits until the
+// big file's is held, so that it looks for work only once there is a rest to take.
 struct HoldingSink : RenderingSink {
   void Render(std::string_view text, std::string& out) const override {
     RenderingSink::Render(text, out);
-    if (!text.starts_with("big")) return;
     std::unique_lock lock(mutex);
-    if (held == std::thread::id()) {
+    const auto heldUp = [this] { return held != std::thread::id(); };
+    if (text.starts_with("small")) {
+      changed.wait_for(lock, std::chrono::seconds(10), heldUp);
+      return;
+    }
+    if (!text.starts_with("big")) return;
+    if (!heldUp()) {
       held = std::this_thread::get_id();
-      othersRendered.wait_for(lock, std::chrono::seconds(10), [this] { return others; });
+      changed.notify_all();
+      changed.wait_for(lock, std::chrono::seconds(10), [this] { return others; });
     } else if (held != std::this_thread::get_id() && !others) {
       others = true;
-      othersRendered.notify_all();
+      changed.notify_all();
     }
   }
   mutable std::mutex mutex;
-  mutable std::condition_variable othersRendered;
+  mutable std::condition_variable changed;
   mutable std::thread::id held;
   mutable bool others = false;
 };
