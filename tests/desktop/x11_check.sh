@@ -33,10 +33,13 @@ trap cleanup EXIT
 
 fail() {
   echo "FAILED: $*" >&2
-  if [ -s "$work/app.log" ]; then
-    echo "--- program output" >&2
-    cat "$work/app.log" >&2
-  fi
+  local log
+  for log in app xvfb openbox; do
+    if [ -s "$work/$log.log" ]; then
+      echo "--- $log output" >&2
+      tail -n 40 "$work/$log.log" >&2
+    fi
+  done
   exit 1
 }
 
@@ -57,9 +60,24 @@ start_x() {
   pids+=($!)
   wait_for 20 "the X server to start" test -s "$work/display"
   export DISPLAY=":$(head -n1 "$work/display")"
-  openbox >"$work/openbox.log" 2>&1 &
-  pids+=($!)
-  wait_for 20 "the window manager to start" sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
+  # A window manager that ends before it has taken the screen (seen once on a
+  # loaded machine) is started again, twice at most.
+  local attempt wm
+  for attempt in 1 2 3; do
+    openbox >>"$work/openbox.log" 2>&1 &
+    wm=$!
+    pids+=("$wm")
+    local tries=200
+    while ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; do
+      kill -0 "$wm" 2>/dev/null || break
+      tries=$((tries - 1))
+      [ "$tries" -gt 0 ] || fail "the window manager to start (waited 20s)"
+      sleep 0.1
+    done
+    if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; then return; fi
+    echo "the window manager ended before it took the screen (attempt $attempt)" >&2
+  done
+  fail "the window manager to start"
 }
 
 export XDG_CONFIG_HOME="$work/config"
