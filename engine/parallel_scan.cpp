@@ -70,6 +70,11 @@ constexpr uint64_t kLeastTakenBlocks = 2;
 // How long the calling thread waits for a worker before it asks the sink
 // again, so that the front end takes its events meanwhile.
 constexpr auto kPumpInterval = std::chrono::milliseconds(4);
+// How long a worker that ran out of chunks looks for the next before its job
+// ends: about the time the calling thread takes to deliver a chunk where
+// nearly every line is an entry, so that it hands out the next one to a
+// worker that needs no waking.
+constexpr auto kLookFor = std::chrono::microseconds(200);
 
 void LowerTo(std::atomic<uint64_t>& value, uint64_t bound) {
   uint64_t current = value.load();
@@ -305,7 +310,10 @@ class OrderedScan {
       // A worker that runs out of chunks before the calling thread next
       // looks at one must already know how many rests it may take.
       UpdateRestRoom();
-      another = m_running < m_threads;
+      m_queued.store(m_queue.size(), std::memory_order_relaxed);
+      // Waking a worker costs this thread a system call: a worker still
+      // looking for work takes the chunk without one.
+      another = m_running < m_threads && m_queue.size() > m_looking;
       if (another) ++m_running;
     }
     if (another) m_pool.Run([this] { Work(); }, m_threads);
@@ -340,13 +348,7 @@ class OrderedScan {
     thread_local ScanBuffer buffer;
     std::unique_lock lock(m_mutex);
     for (;;) {
-      Chunk* chunk = nullptr;
-      if (!m_queue.empty()) {
-        chunk = m_queue.front();
-        m_queue.pop_front();
-      } else {
-        chunk = TakeRest();
-      }
+      Chunk* const chunk = NextChunk(lock);
       if (!chunk) {
         --m_running;
         // The scan may end once its last job is out of its members.
@@ -363,6 +365,32 @@ class OrderedScan {
       chunk->done = true;
       // Only the chunk the calling thread waits for is worth waking it for.
       if (chunk == m_awaited) m_chunkDone.notify_one();
+    }
+  }
+
+  // A chunk from the queue, else the rest of another worker's chunk; where
+  // there is neither, one worker at a time looks a moment longer, for the
+  // chunk the calling thread hands out next. Null when the job may end.
+  // Called with m_mutex held.
+  Chunk* NextChunk(std::unique_lock<std::mutex>& lock) {
+    const auto giveUp = std::chrono::steady_clock::now() + kLookFor;
+    for (;;) {
+      if (!m_queue.empty()) {
+        Chunk* const chunk = m_queue.front();
+        m_queue.pop_front();
+        m_queued.store(m_queue.size(), std::memory_order_relaxed);
+        return chunk;
+      }
+      if (Chunk* const rest = TakeRest()) return rest;
+      if (m_stop || m_looking > 0 || std::chrono::steady_clock::now() >= giveUp) return nullptr;
+      ++m_looking;
+      lock.unlock();
+      while (m_queued.load(std::memory_order_relaxed) == 0 &&
+             !m_stop.load(std::memory_order_relaxed) && std::chrono::steady_clock::now() < giveUp) {
+        std::this_thread::yield();
+      }
+      lock.lock();
+      --m_looking;
     }
   }
 
@@ -499,6 +527,7 @@ class OrderedScan {
     m_stop = true;
     std::unique_lock lock(m_mutex);
     m_queue.clear();
+    m_queued.store(0, std::memory_order_relaxed);
     m_jobsEnded.wait(lock, [this] { return m_running == 0; });
   }
 
@@ -527,6 +556,8 @@ class OrderedScan {
   std::condition_variable m_chunkDone;
   std::condition_variable m_jobsEnded;
   std::deque<Chunk*> m_queue;        // handed out, waiting for a worker
+  std::atomic<size_t> m_queued{0};   // its size, for the worker looking for work
+  size_t m_looking = 0;              // workers looking for work in an empty queue
   std::vector<Chunk*> m_scanning;    // being scanned by a worker
   size_t m_restsTaken = 0;           // rests taken, not yet in their file's order
   size_t m_restRoom = 0;             // chunks the bound of chunks in flight has room for
