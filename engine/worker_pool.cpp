@@ -1,22 +1,38 @@
 #include "engine/worker_pool.h"
 
+#include <pthread.h>
+
 #include <algorithm>
+
+#include "engine/parallel_scan.h"
 
 namespace {
 
 // Threads being started at a time.
 constexpr size_t kStartsAtOnce = 8;
 
-}  // namespace
+WorkerPool* g_shared = nullptr;
 
-#include "engine/parallel_scan.h"
+// A child of fork has none of its parent's threads, and the pool it inherits
+// may have been locked by one of them: the child starts a pool of its own,
+// leaving the inherited one untouched.
+void FreshPoolInChild() {
+  g_shared = new WorkerPool(static_cast<size_t>(WorkerThreads(0)));
+}
+
+}  // namespace
 
 WorkerPool& WorkerPool::Shared() {
   // Never destroyed: the threads wait for work until the process ends, which
   // spares every exit a join and the unmapping of each thread's stack and
   // buffers (each one a flush of every core's address cache).
-  static WorkerPool* const pool = new WorkerPool(static_cast<size_t>(WorkerThreads(0)));
-  return *pool;
+  static const bool made = [] {
+    g_shared = new WorkerPool(static_cast<size_t>(WorkerThreads(0)));
+    pthread_atfork(nullptr, nullptr, FreshPoolInChild);
+    return true;
+  }();
+  (void)made;
+  return *g_shared;
 }
 
 WorkerPool::WorkerPool(size_t threads) : m_wanted(threads) {}

@@ -1,6 +1,8 @@
 #include "engine/worker_pool.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -66,6 +68,30 @@ TEST(WorkerPoolTest, RunsEveryJobWithThreadsPreparedBefore) {
   }
   std::unique_lock lock(mutex);
   EXPECT_TRUE(done.wait_for(lock, std::chrono::seconds(30), [&] { return ran == 1000; }));
+}
+
+TEST(WorkerPoolTest, AChildOfForkRunsJobsOnThreadsOfItsOwn) {
+  // The parent's shared pool has threads; a child of fork inherits none of
+  // them, so jobs it hands the shared pool must still run there.
+  Meeting parent(2);
+  for (int i = 0; i < 2; ++i) {
+    WorkerPool::Shared().Run([&parent] { parent.Leave(parent.Attend()); }, 2);
+  }
+  ASSERT_TRUE(parent.WaitUntilAllLeft());
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    alarm(30);  // a child whose jobs never run ends by the alarm
+    Meeting meeting(2);
+    for (int i = 0; i < 2; ++i) {
+      WorkerPool::Shared().Run([&meeting] { meeting.Leave(meeting.Attend()); }, 2);
+    }
+    _exit(meeting.WaitUntilAllLeft() && meeting.met == 2 ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "the child's jobs did not run";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 }  // namespace
