@@ -38,7 +38,6 @@
 
 #include "engine/parallel_scan.h"
 
-#include <sched.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -48,12 +47,12 @@
 #include <deque>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 #include "engine/file_handle.h"
 #include "engine/worker_pool.h"
 #include "platform/text_file.h"
+#include "platform/usable_cores.h"
 
 namespace {
 
@@ -568,13 +567,7 @@ class OrderedScan {
 }  // namespace
 
 int WorkerThreads(int threads) {
-  if (threads <= 0) {
-    cpu_set_t cpus;
-    CPU_ZERO(&cpus);
-    threads = sched_getaffinity(0, sizeof cpus, &cpus) == 0
-                  ? CPU_COUNT(&cpus)
-                  : static_cast<int>(std::thread::hardware_concurrency());
-  }
+  if (threads <= 0) threads = UsableCores();
   return std::clamp(threads, 1, kMostThreads);
 }
 

@@ -28,6 +28,7 @@
 #include "platform/dir_listing.h"
 #include "platform/profile_file.h"
 #include "platform/text_file.h"
+#include "platform/usable_cores.h"
 #include "rules/result_entry.h"
 
 namespace {
@@ -532,7 +533,7 @@ bool Builder::SpoolFile(const IndexSource& source, int16_t fileId, std::string* 
   uint64_t reported = 0;
   // Stretches of the file are taken apart into words on helper threads while
   // the words of the stretches before are interned and spooled here, in order.
-  const unsigned helpers = std::min(3u, std::max(1u, std::thread::hardware_concurrency()) - 1);
+  const unsigned helpers = static_cast<unsigned>(std::min(3, UsableCores() - 1));
   std::deque<std::pair<std::unique_ptr<PieceBatch>, std::thread>> inFlight;
   const auto spoolOldest = [&] {
     if (inFlight.front().second.joinable()) inFlight.front().second.join();

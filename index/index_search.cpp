@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <optional>
-#include <thread>
 
 #include "index/index_stream.h"
 #include "index/parallel_postings.h"
@@ -15,6 +14,7 @@
 #include "index/string_tree_index.h"
 #include "platform/dir_listing.h"
 #include "platform/profile_file.h"
+#include "platform/usable_cores.h"
 #include "rules/char_class.h"
 #include "rules/result_sink.h"
 
@@ -24,8 +24,7 @@ namespace {
 // or when one thread is asked for.
 int LineHelpers(const LineReading& reading, uint32_t count) {
   if (count < reading.threadedFrom) return 0;
-  const int threads =
-      reading.threads > 0 ? reading.threads : static_cast<int>(std::thread::hardware_concurrency());
+  const int threads = reading.threads > 0 ? reading.threads : UsableCores();
   return std::clamp(threads, 1, LineReading::kMostThreads) - 1;
 }
 
