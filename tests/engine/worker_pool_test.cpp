@@ -73,6 +73,12 @@ TEST(WorkerPoolTest, RunsEveryJobWithThreadsPreparedBefore) {
 TEST(WorkerPoolTest, AChildOfForkRunsJobsOnThreadsOfItsOwn) {
   // The parent's shared pool has threads; a child of fork inherits none of
   // them, so jobs it hands the shared pool must still run there.
+#if defined(__SANITIZE_ADDRESS__)
+  // This toolchain's address sanitizer takes no lock of its own around fork:
+  // a parent thread still starting a thread at that moment leaves its lock
+  // held in the child, whose first thread then waits for ever.
+  GTEST_SKIP() << "fork with threads is not safe under this address sanitizer";
+#endif
   Meeting parent(2);
   for (int i = 0; i < 2; ++i) {
     WorkerPool::Shared().Run([&parent] { parent.Leave(parent.Attend()); }, 2);
