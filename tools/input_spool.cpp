@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 
+#include "tools/stop_signals.h"
 #include "tools/tool_output.h"
 
 namespace {
@@ -37,11 +38,11 @@ int CreateUnlinkedFile(std::string* error) {
 
 }  // namespace
 
-std::string SpoolToTemporaryFile(int fd, const volatile sig_atomic_t& stop, std::string* error) {
+std::string SpoolToTemporaryFile(int fd, std::string* error) {
   const int spool = CreateUnlinkedFile(error);
   if (spool < 0) return {};
   const auto buffer = std::make_unique_for_overwrite<char[]>(kCopyBytes);
-  while (stop == 0) {
+  while (CaughtStopSignal() == 0) {
     const ssize_t got = read(fd, buffer.get(), kCopyBytes);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) {
@@ -56,7 +57,7 @@ std::string SpoolToTemporaryFile(int fd, const volatile sig_atomic_t& stop, std:
       break;
     }
   }
-  if (stop != 0) *error = "stopped";
+  if (CaughtStopSignal() != 0) *error = "stopped";
   close(spool);
   return {};
 }

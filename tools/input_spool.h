@@ -4,11 +4,10 @@
 // unlinked temporary file, which goes away with the program however it ends.
 #pragma once
 
-#include <csignal>
 #include <string>
 
 // Copies everything readable from fd into a new unlinked file in $TMPDIR (or
 // /tmp) and returns a path that opens it ("/proc/self/fd/N"). Stops early,
-// returning an empty path, when stop becomes non-zero or on an error; *error
-// then says which.
-std::string SpoolToTemporaryFile(int fd, const volatile sig_atomic_t& stop, std::string* error);
+// returning an empty path, once a stop signal is caught (CatchStopSignals) or
+// on an error; *error then says which.
+std::string SpoolToTemporaryFile(int fd, std::string* error);

@@ -15,19 +15,15 @@ extern "C" void RecordStopSignal(int signal) {
 
 }  // namespace
 
-void CatchStopSignals(void (*handler)(int)) {
+void CatchStopSignals() {
   struct sigaction action {};
-  action.sa_handler = handler;
+  action.sa_handler = RecordStopSignal;
   sigemptyset(&action.sa_mask);
   for (const int signo : {SIGINT, SIGTERM, SIGHUP}) {
     struct sigaction before {};
     if (sigaction(signo, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
     sigaction(signo, &action, nullptr);
   }
-}
-
-void CatchStopSignals() {
-  CatchStopSignals(RecordStopSignal);
 }
 
 int CaughtStopSignal() {

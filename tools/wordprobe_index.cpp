@@ -67,16 +67,23 @@ std::optional<std::string> TablePath(std::string_view cp932Path) {
 }
 
 // Every file the search scans in file groups 0, 1 and 2, in the search's order.
-std::vector<IndexSource> RegisteredFiles(ProfileFile& profile) {
+// *complete becomes false when a folder could not be listed or a path not be
+// stored (each said on standard error): an index without those files is no
+// success.
+std::vector<IndexSource> RegisteredFiles(ProfileFile& profile, bool* complete) {
   std::vector<IndexSource> sources;
   std::vector<std::string> files;
   for (int group = 0; group <= 2; ++group) {
-    if (!BuildFileList(profile, group, "", files)) Say(kFileListFailedText);
+    if (!BuildFileList(profile, group, "", files)) {
+      Say(kFileListFailedText);
+      *complete = false;
+    }
     for (const std::string& path : files) {
       if (std::optional<std::string> absolute = TablePath(path)) {
         sources.push_back({*absolute, group == 0});
       } else {
         Say("cannot make the path absolute: " + Cp932ToUtf8(path));
+        *complete = false;
       }
     }
   }
@@ -141,7 +148,9 @@ int Run(int argc, char** argv) {
     }
     sources.push_back({*absolute, true});
   }
-  if (o->files.empty()) sources = RegisteredFiles(profile);
+  bool complete = true;
+  if (o->files.empty()) sources = RegisteredFiles(profile, &complete);
+  if (sources.empty() && !complete) return kExitError;
   if (sources.empty()) {
     Say("no dictionary file to index: none is registered in " + profile.Path() +
         " (or give the files)");
@@ -170,7 +179,7 @@ int Run(int argc, char** argv) {
   }
   Say(std::to_string(report.files) + " files, " + std::to_string(report.words) + " words, " +
       std::to_string(report.postings) + " postings indexed into " + outDir);
-  return report.warnings.empty() ? kExitOk : kExitIncomplete;
+  return report.warnings.empty() && complete ? kExitOk : kExitIncomplete;
 }
 
 }  // namespace

@@ -99,13 +99,6 @@ constexpr std::string_view kUsage =
     "Exit status: 0 entries found, 1 none found, 2 error, 130 stopped by Ctrl-C,\n"
     "141 the reader of the output went away.\n";
 
-// Set by the signal handler; the search stops at its next question.
-volatile sig_atomic_t g_signal = 0;
-
-extern "C" void OnStopSignal(int signo) {
-  g_signal = signo;
-}
-
 enum MatchBits { kWholeWord = 1, kForward = 2, kBackward = 4 };
 enum class Combination { And, Not, Or };
 enum class ColorWhen { Auto, Always, Never };
@@ -384,7 +377,7 @@ constexpr std::string_view kStandardInputName = "(standard input)";
 std::string PrepareGivenFile(const std::string& typed, GivenFile& file, int* opened) {
   if (typed == "-") {
     std::string error;
-    const std::string spooled = SpoolToTemporaryFile(STDIN_FILENO, g_signal, &error);
+    const std::string spooled = SpoolToTemporaryFile(STDIN_FILENO, &error);
     if (spooled.empty()) return error;
     file = {spooled, std::string(kStandardInputName)};
     return {};
@@ -396,7 +389,7 @@ std::string PrepareGivenFile(const std::string& typed, GivenFile& file, int* ope
     const int fd = open(typed.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return "cannot read \"" + typed + "\": " + ErrnoText(errno);
     std::string error;
-    file.scanPath = SpoolToTemporaryFile(fd, g_signal, &error);
+    file.scanPath = SpoolToTemporaryFile(fd, &error);
     close(fd);
     return file.scanPath.empty() ? error : std::string();
   }
@@ -618,7 +611,7 @@ class OutputSink : public SearchSink, public EntryRenderer {
   }
   // Asked once per block read: what was found there goes out now, so that a
   // reader sees the first lines at once and a closed pipe ends the search.
-  bool KeepGoing() override { return Flush() && g_signal == 0; }
+  bool KeepGoing() override { return Flush() && CaughtStopSignal() == 0; }
   void Problem(SearchProblem problem) override {
     m_failed = true;
     m_progress.Clear();
@@ -629,7 +622,7 @@ class OutputSink : public SearchSink, public EntryRenderer {
     m_progress.Clear();
     Say(IndexOutOfDateLine(file));
   }
-  bool FileDone() override { return g_signal == 0; }
+  bool FileDone() override { return CaughtStopSignal() == 0; }
 
   // Writes what is pending; false once the output cannot take more.
   bool Flush() {
@@ -841,18 +834,12 @@ OutputStyle MakeOutputStyle(const Options& o, const SearchRequest& request, bool
   return style;
 }
 
+// The search stops at its next question on a stop signal. A reader that goes
+// away shows as a failed write, which ends the search; the program then ends
+// by SIGPIPE as it would have at once.
 void InstallSignalHandlers() {
-  CatchStopSignals(OnStopSignal);
-  // A reader that goes away shows as a failed write, which ends the search;
-  // the program then ends by SIGPIPE as it would have at once.
+  CatchStopSignals();
   signal(SIGPIPE, SIG_IGN);
-}
-
-// Ends the program as the signal would have, after the search has cleaned up.
-[[noreturn]] void EndBySignal(int signo) {
-  for (int s : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) signal(s, SIG_DFL);
-  raise(signo);
-  _exit(128 + signo);
 }
 
 int Run(int argc, char** argv) {
@@ -898,7 +885,7 @@ int Run(int argc, char** argv) {
   for (size_t i = 0; i < o.dicts.size(); ++i) {
     int opened = -1;
     const std::string error = PrepareGivenFile(o.dicts[i], given[i], &opened);
-    if (g_signal != 0) EndBySignal(g_signal);
+    if (const int signo = CaughtStopSignal(); signo != 0) EndByStopSignal(signo);
     if (!error.empty()) return Fail(error);
     encodings.Add(given[i].scanPath, opened);
     files.push_back(given[i].scanPath);
@@ -931,12 +918,12 @@ int Run(int argc, char** argv) {
     if (style.kind == OutputKind::kCount) sink.WriteCount();
   }
   sink.Flush();
-  if (sink.WriteError() == EPIPE) EndBySignal(SIGPIPE);
+  if (sink.WriteError() == EPIPE) EndByStopSignal(SIGPIPE);
   if (sink.WriteError() != 0) {
     return Fail("cannot write the results: " + ErrnoText(sink.WriteError()));
   }
   // Leave as the signal would have ended us, after writing what was found.
-  if (g_signal != 0) EndBySignal(g_signal);
+  if (const int signo = CaughtStopSignal(); signo != 0) EndByStopSignal(signo);
   if (style.kind == OutputKind::kNothing && sink.Found() > 0) return kExitFound;
   if (sink.Failed()) return kExitError;
   return sink.Found() == 0 ? kExitNone : kExitFound;

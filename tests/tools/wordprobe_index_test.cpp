@@ -153,6 +153,35 @@ TEST(WordprobeIndexTest, FilesOrLinesLeftOutGiveExitTwoAndOneLineEach) {
   EXPECT_FALSE(Exists(dir.Path() + "index/$$TMP$$.z"));
 }
 
+TEST(WordprobeIndexTest, ARegisteredFolderThatCannotBeListedGivesExitTwo) {
+  // A folder that is a loop of symbolic links cannot be listed at all, unlike
+  // a missing one (a slot with nothing in it).
+  TempDir dir;
+  dir.Write("corpus/C.TXT", "bird : zebra\r\n");
+  std::filesystem::create_symlink(dir.Path() + "loop", dir.Path() + "loop");
+  struct Case {
+    bool withCorpus;
+    bool indexed;  // the corpus's words are in the index
+  };
+  for (const Case c : {Case{true, true}, Case{false, false}}) {
+    SCOPED_TRACE(c.withCorpus);
+    std::filesystem::remove_all(dir.Path() + "index");
+    ProfileFile settings(dir.Path() + (c.withCorpus ? "WITH.INI" : "WITHOUT.INI"));
+    settings.WriteString(kSlotMain, "Dir", dir.Path() + "loop/");
+    settings.WriteString(kSlotMain, "Filename", "*.DIC");
+    if (c.withCorpus) {
+      settings.WriteString(kSlotCorpus, "Dir", dir.Path() + "corpus/");
+      settings.WriteString(kSlotCorpus, "Filename", "*.TXT");
+    }
+    EXPECT_EQ(RunIndexer({"--settings", settings.Path(), "--out", dir.Path() + "index"},
+                         dir.Path() + "stderr"),
+              2);
+    EXPECT_NE(TempDir::Read(dir.Path() + "stderr").find("could not be listed"), std::string::npos)
+        << TempDir::Read(dir.Path() + "stderr");
+    EXPECT_EQ(Exists(dir.Path() + "index/$$TMP$$.z"), c.indexed);
+  }
+}
+
 // Names in folder that a build's work folder or its lock could have.
 std::vector<std::string> WorkFolders(const std::string& folder) {
   std::vector<std::string> names;

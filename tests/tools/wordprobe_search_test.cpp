@@ -315,6 +315,47 @@ TEST_F(WordprobeSearchTest, EntriesStreamOutAndAReaderThatGoesAwayEndsTheSearchB
   EXPECT_NE(failed.err.find("cannot write the results"), std::string::npos) << failed.err;
 }
 
+TEST_F(WordprobeSearchTest, AStopSignalDuringTheScanEndsItByThatSignalAfterWholeEntries) {
+  // Far more output than the pipe holds: the search is blocked writing, in the
+  // middle of the scan, when the signal comes.
+  std::string big;
+  std::string all;
+  for (int i = 0; i < 2000000; ++i) {
+    const std::string line = "cat number " + std::to_string(i);
+    big += line + "\r\n";
+    all += line + "\n";
+  }
+  const std::string path = dir.Write("BIG.DIC", big);
+  for (const int signo : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(signo);
+    int output[2];
+    ASSERT_EQ(pipe2(output, O_CLOEXEC), 0);
+    const int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    const pid_t pid = StartTool(kBinary, {"--settings", settingsPath, "--dict", path, "cat"}, Env(),
+                                {.out = output[1], .err = devNull});
+    close(output[1]);
+    close(devNull);
+    ASSERT_GT(pid, 0);
+    std::string out;
+    char c = 0;
+    while (read(output[0], &c, 1) == 1) {
+      out += c;
+      if (c == '\n') break;
+    }
+    kill(pid, signo);
+    std::string rest;
+    std::string none;
+    DrainPipes(output[0], -1, rest, none);
+    out += rest;
+    EXPECT_EQ(WaitTool(pid), 128 + signo);
+    // What was found before the stop is written, whole entries only; the rest
+    // of the file is not searched.
+    EXPECT_LT(out.size(), all.size());
+    EXPECT_EQ(out, all.substr(0, out.size()));
+    EXPECT_TRUE(!out.empty() && out.back() == '\n');
+  }
+}
+
 TEST_F(WordprobeSearchTest, EngineMessagesGoToStandardError) {
   // An unknown word group leaves keyword 1 without words.
   const ToolResult run = RunOnFixture({"--group1", "nosuchgroup"});
