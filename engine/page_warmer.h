@@ -3,6 +3,10 @@
 // list that takes a new block every few milliseconds does so on the thread
 // that also hands the scan's entries on, where every fault delays the whole
 // search; a helper thread touches the next few blocks before they are needed.
+//
+// The helper maps them for huge pages (one fault for 2 MiB instead of 512):
+// should the system stall such a fault to compact memory, only the helper
+// waits, and the list meanwhile takes fresh ordinary pages of its own.
 #pragma once
 
 #include <condition_variable>
@@ -10,10 +14,11 @@
 #include <deque>
 #include <memory>
 #include <mutex>
-#include <new>
 #include <thread>
+
 #include <utility>
 #include <vector>
+#include "platform/page_memory.h"
 
 template <typename T>
 class PageWarmer {
@@ -26,9 +31,9 @@ class PageWarmer {
   PageWarmer& operator=(const PageWarmer&) = delete;
 
   // An array of count elements, not cleared: a touched one when one is ready,
-  // else a fresh one.
-  std::unique_ptr<T[]> Take() {
-    std::unique_ptr<T[]> array;
+  // else a fresh one of ordinary pages.
+  PageArray<T> Take() {
+    PageArray<T> array;
     {
       const std::lock_guard lock(m_mutex);
       if (!m_ready.empty()) {
@@ -37,19 +42,19 @@ class PageWarmer {
       }
     }
     m_wake.notify_one();
-    return array ? std::move(array) : std::make_unique_for_overwrite<T[]>(m_count);
+    return array ? std::move(array) : MapArray<T>(m_count, PageSize::kSmallOnly);
   }
 
   // Stops the helper and gives the arrays it touched and nobody took.
-  std::vector<std::unique_ptr<T[]>> Stop() {
+  std::vector<PageArray<T>> Stop() {
     {
       const std::lock_guard lock(m_mutex);
       m_closing = true;
     }
     m_wake.notify_one();
     if (m_thread.joinable()) m_thread.join();
-    std::vector<std::unique_ptr<T[]>> rest;
-    for (std::unique_ptr<T[]>& array : m_ready) rest.push_back(std::move(array));
+    std::vector<PageArray<T>> rest;
+    for (PageArray<T>& array : m_ready) rest.push_back(std::move(array));
     m_ready.clear();
     return rest;
   }
@@ -67,7 +72,7 @@ class PageWarmer {
       lock.unlock();
       // Without memory the helper only stops: the list's own allocation then
       // fails where it can be answered.
-      std::unique_ptr<T[]> array(new (std::nothrow) T[m_count]);
+      PageArray<T> array = TryMapArray<T>(m_count, PageSize::kHugeWherePossible);
       if (array) Touch(array.get());
       lock.lock();
       if (array) {
@@ -87,7 +92,7 @@ class PageWarmer {
   const size_t m_ahead;
   std::mutex m_mutex;
   std::condition_variable m_wake;
-  std::deque<std::unique_ptr<T[]>> m_ready;
+  std::deque<PageArray<T>> m_ready;
   bool m_closing = false;
   bool m_outOfMemory = false;
   std::thread m_thread;  // last: it starts once everything above is in place
