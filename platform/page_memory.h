@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <new>
@@ -44,6 +45,7 @@ void* MapPages(size_t bytes, PageSize pages) noexcept;
 // when the system gives no memory. For trivial element types.
 template <typename T>
 PageArray<T> TryMapArray(size_t count, PageSize pages) noexcept {
+  if (count > SIZE_MAX / sizeof(T)) return {};
   const size_t bytes = count * sizeof(T);
   return PageArray<T>(static_cast<T*>(MapPages(bytes, pages)), PageRelease{WholeHugePages(bytes)});
 }
@@ -60,7 +62,7 @@ PageArray<T> MapArray(size_t count, PageSize pages) {
 // worth a mapping of its own; throws std::bad_alloc when there is no memory.
 template <typename T>
 PageArray<T> HeapArray(size_t count) {
-  void* memory = std::malloc(count * sizeof(T));
+  void* memory = count <= SIZE_MAX / sizeof(T) ? std::malloc(count * sizeof(T)) : nullptr;
   if (memory == nullptr) throw std::bad_alloc();
   return PageArray<T>(static_cast<T*>(memory), PageRelease{0});
 }
