@@ -3,10 +3,6 @@
 // list that takes a new block every few milliseconds does so on the thread
 // that also hands the scan's entries on, where every fault delays the whole
 // search; a helper thread touches the next few blocks before they are needed.
-//
-// The helper maps them for huge pages (one fault for 2 MiB instead of 512):
-// should the system stall such a fault to compact memory, only the helper
-// waits, and the list meanwhile takes fresh ordinary pages of its own.
 #pragma once
 
 #include <condition_variable>
@@ -31,7 +27,7 @@ class PageWarmer {
   PageWarmer& operator=(const PageWarmer&) = delete;
 
   // An array of count elements, not cleared: a touched one when one is ready,
-  // else a fresh one of ordinary pages.
+  // else a fresh one.
   PageArray<T> Take() {
     PageArray<T> array;
     {
@@ -42,7 +38,7 @@ class PageWarmer {
       }
     }
     m_wake.notify_one();
-    return array ? std::move(array) : MapArray<T>(m_count, PageSize::kSmallOnly);
+    return array ? std::move(array) : MapArray<T>(m_count);
   }
 
   // Stops the helper and gives the arrays it touched and nobody took.
@@ -72,7 +68,7 @@ class PageWarmer {
       lock.unlock();
       // Without memory the helper only stops: the list's own allocation then
       // fails where it can be answered.
-      PageArray<T> array = TryMapArray<T>(m_count, PageSize::kHugeWherePossible);
+      PageArray<T> array = TryMapArray<T>(m_count);
       if (array) Touch(array.get());
       lock.lock();
       if (array) {

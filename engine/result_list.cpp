@@ -79,7 +79,7 @@ CResultList::ViewChunk CResultList::NewViewChunk() {
     m_spareViews.pop_back();
     return chunk;
   }
-  return m_viewWarmer ? m_viewWarmer->Take() : MapArray<View>(kViewsPerChunk, PageSize::kSmallOnly);
+  return m_viewWarmer ? m_viewWarmer->Take() : MapArray<View>(kViewsPerChunk);
 }
 
 void CResultList::StopWarmers() {

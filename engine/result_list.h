@@ -12,8 +12,8 @@
 // blocks and chunks (ResetKeepingMemory), whose pages are in memory already,
 // and while a large list grows a helper thread touches its next blocks
 // before they are needed (page_warmer.h). Full-sized blocks and the chunks of
-// views are each one huge page (2 MiB) in a mapping of its own: the helper
-// brings one in with a single fault, and freeing one gives it back whole.
+// views (2 MiB each) are mappings of their own, which freeing gives back to
+// the system at once (page_memory.h).
 #pragma once
 
 #include <algorithm>
@@ -34,7 +34,7 @@ class CResultList {
  public:
   // Blocks grow from small (a keyword list holds a few words) to this size; an
   // entry as long as that, or nearly, gets a block of its own.
-  static constexpr size_t kMaxBlockBytes = kHugePageBytes;
+  static constexpr size_t kMaxBlockBytes = size_t{2} << 20;
 
   // Reads the entries in order, as views.
   class Iterator {
@@ -145,12 +145,10 @@ class CResultList {
   static constexpr size_t kLongLength = kLengthMask;
   static constexpr size_t kMostBlocks = size_t{1} << (64 - kLengthBits - kOffsetBits);
   static_assert(kMaxBlockBytes - 1 <= kOffsetMask);
-  // 256 Ki views a chunk, one huge page.
+  // 256 Ki views (2 MiB) a chunk.
   static constexpr unsigned kViewShift = 18;
   static constexpr size_t kViewsPerChunk = size_t{1} << kViewShift;
   static constexpr size_t kViewMask = kViewsPerChunk - 1;
-
-  static_assert(kViewsPerChunk * sizeof(View) == kHugePageBytes);
 
   struct Block {
     PageArray<char> bytes;

@@ -171,6 +171,13 @@ const ListCase kListCases[] = {
        m.AddAll({"a", "b", "c", "d", "e"});
        m.KeepOnly({false, true, false});
      }},
+    {"keep part that leaves out the longest entries",
+     [](Model& m) {
+       m.AddAll({"short", std::string(3 * CResultList::kMaxBlockBytes + 5, '\x81'), "middle",
+                 std::string(200, 'x')});
+       m.KeepOnly({true, false, true, false});
+       m.Add("end");
+     }},
     {"keep nothing",
      [](Model& m) {
        m.AddAll(ManyEntries(100, 10));
