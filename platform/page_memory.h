@@ -5,10 +5,10 @@
 // The mappings never take transparent huge pages. A huge page would cost one
 // fault where 4 KiB pages cost 512, but with the system's defragmentation on,
 // such a fault can wait many milliseconds for memory to be compacted or
-// provided, and on the virtual machines measured the first huge pages of a
-// process came slower than the small ones (3.7 ms a 2 MiB page against
-// 1.6 ms for its 512 small pages), even on the helper thread that touches the
-// list's next blocks.
+// provided, and on the virtual machine measured the first huge pages of a
+// process came slower than small ones (3.2-5.4 ms a 2 MiB page against
+// 1.6-1.8 ms for its 512 small pages), so that even the helper thread that
+// touches a list's next blocks fell behind with them.
 #pragma once
 
 #include <cstddef>
