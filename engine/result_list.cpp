@@ -14,9 +14,11 @@ namespace {
 constexpr size_t kFirstBlockBytes = 4096;
 // A list that starts the block before its first full-sized one (it then holds
 // some 1 MiB of entries) has helpers touch its next blocks and chunks of
-// views, so that the first full-sized ones are ready; this many are kept ready.
+// views, so that the first full-sized ones are ready; this many are kept
+// ready (a chunk of views lasts as long as some five blocks).
 constexpr size_t kWarmFromBlockBytes = CResultList::kMaxBlockBytes / 2;
-constexpr size_t kWarmAhead = 4;
+constexpr size_t kBlocksAhead = 4;
+constexpr size_t kViewChunksAhead = 2;
 
 // Frees the items one by one, taking the front end's events after each.
 template <typename Item>
@@ -35,9 +37,12 @@ CResultList::CResultList(CResultList&&) noexcept = default;
 CResultList& CResultList::operator=(CResultList&&) noexcept = default;
 
 void CResultList::StartWarmers() {
-  if (!m_blockWarmer)
-    m_blockWarmer = std::make_unique<PageWarmer<char>>(kMaxBlockBytes, kWarmAhead);
-  if (!m_viewWarmer) m_viewWarmer = std::make_unique<PageWarmer<View>>(kViewsPerChunk, kWarmAhead);
+  if (!m_blockWarmer) {
+    m_blockWarmer = std::make_unique<PageWarmer<char>>(kMaxBlockBytes, kBlocksAhead);
+  }
+  if (!m_viewWarmer) {
+    m_viewWarmer = std::make_unique<PageWarmer<View>>(kViewsPerChunk, kViewChunksAhead);
+  }
 }
 
 void CResultList::StartBlock(size_t size) {
