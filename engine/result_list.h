@@ -165,11 +165,9 @@ class CResultList {
     m_longest = std::max(m_longest, static_cast<std::ptrdiff_t>(length));
   }
   std::string_view Unpack(View view) const {
-    const size_t length = view & kLengthMask;
-    if (length == 0) return {};
+    if ((view & kLengthMask) == 0) return {};
     const Block& block = m_blocks[view >> (kLengthBits + kOffsetBits)];
-    const size_t offset = (view >> kLengthBits) & kOffsetMask;
-    return {block.bytes.get() + offset, length == kLongLength ? block.size : length};
+    return {block.bytes.get() + ((view >> kLengthBits) & kOffsetMask), Length(view)};
   }
   static View Pack(size_t block, size_t offset, size_t length) {
     return (View{block} << (kLengthBits + kOffsetBits)) | (View{offset} << kLengthBits) | length;
@@ -199,6 +197,7 @@ class CResultList {
   std::unique_ptr<PageWarmer<char>> m_blockWarmer;  // while the list is large
   std::unique_ptr<PageWarmer<View>> m_viewWarmer;
   std::ptrdiff_t m_maxLength = -1;  // cached for the view: raised only when computed
-  std::ptrdiff_t m_longest = -1;    // the longest entry's length, kept as they come
+  // The longest entry's length: every way of appending raises it (RaiseLongest).
+  std::ptrdiff_t m_longest = -1;
   uint64_t m_changes = 0;
 };
