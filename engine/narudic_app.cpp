@@ -1,6 +1,8 @@
 #include "engine/narudic_app.h"
 
 #include <algorithm>
+#include <system_error>
+#include <utility>
 
 #include "engine/search_request.h"
 #include "engine/settings_names.h"
@@ -31,6 +33,15 @@ void Record(std::vector<std::string>& history, std::string text) {
   history.insert(history.begin(), std::move(text));
 }
 
+// One replacement of the settings file for both histories.
+bool WriteHistories(ProfileFile& file,
+                    const std::vector<std::pair<std::string, std::string>>& values) {
+  std::vector<ProfileFile::Entry> entries;
+  entries.reserve(values.size());
+  for (const auto& [key, value] : values) entries.push_back({section::kHistory, key, value});
+  return file.WriteStrings(entries);
+}
+
 }  // namespace
 
 MsgAnswer CNarudicApp::Complain(std::string_view text, MsgButtons buttons) {
@@ -53,20 +64,32 @@ void CNarudicApp::RecordKeywords(const SearchRequest& request) {
   if (request.keyword2IsWord) Record(m_history2, request.keyword2);
 }
 
-bool CNarudicApp::SaveHistories() {
-  std::vector<std::string> keys;
-  keys.reserve(2 * kSavedHistoryEntries);  // no reallocation: the entries view these keys
-  std::vector<ProfileFile::Entry> entries;
+std::vector<std::pair<std::string, std::string>> CNarudicApp::HistoryValues() const {
+  std::vector<std::pair<std::string, std::string>> values;
   for (int keyword = 1; keyword <= 2; ++keyword) {
     const std::vector<std::string>& history = keyword == 1 ? m_history1 : m_history2;
     const int count = std::min<int>(kSavedHistoryEntries, static_cast<int>(history.size()));
-    for (int i = 0; i < count; ++i) {
-      keys.push_back(HistoryKey(keyword, i));
-      entries.push_back({section::kHistory, keys.back(), history[i]});
-    }
+    for (int i = 0; i < count; ++i) values.emplace_back(HistoryKey(keyword, i), history[i]);
   }
-  // One replacement of the settings file for both histories.
-  return m_profile.WriteStrings(entries);
+  return values;
+}
+
+bool CNarudicApp::SaveHistories() {
+  return WriteHistories(m_profile, HistoryValues());
+}
+
+std::future<std::optional<std::string>> CNarudicApp::SaveHistoriesAside() {
+  // The thread gets copies: the histories may change while it writes.
+  auto write = [path = m_profile.Path(), values = HistoryValues()] {
+    ProfileFile file(path);
+    return WriteHistories(file, values) ? std::nullopt : std::optional(file.LastError());
+  };
+  try {
+    return std::async(std::launch::async, write);
+  } catch (const std::system_error&) {
+    // No thread to be had: the write is made here, as it always could be.
+    return std::async(std::launch::deferred, write);
+  }
 }
 
 void CNarudicApp::ComplainSettingsOverLimit() {

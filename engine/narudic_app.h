@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <future>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -57,6 +59,13 @@ class CNarudicApp {
   // Writes the first 26 entries of each history; false when the settings file
   // could not be written.
   bool SaveHistories();
+  // The same write on a thread of its own, with a settings file object of its
+  // own on the same file, so that a search need not wait for the disk: this
+  // program's writers take turns through the file's lock and each redoes its
+  // change on what the file holds then, and a reader sees the new file at its
+  // next look. The result (waited for when asked, or when it is destroyed) is
+  // empty when the write succeeded, else why it failed.
+  std::future<std::optional<std::string>> SaveHistoriesAside();
   const std::vector<std::string>& History1() const { return m_history1; }
   const std::vector<std::string>& History2() const { return m_history2; }
 
@@ -69,6 +78,8 @@ class CNarudicApp {
  private:
   ProfileFile& m_profile;
   FrontEnd& m_frontEnd;
+  // The keys and values SaveHistories writes.
+  std::vector<std::pair<std::string, std::string>> HistoryValues() const;
   std::vector<std::string> m_history1;
   std::vector<std::string> m_history2;
 };

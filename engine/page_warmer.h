@@ -10,10 +10,11 @@
 #include <deque>
 #include <memory>
 #include <mutex>
-#include <new>
 #include <thread>
+
 #include <utility>
 #include <vector>
+#include "platform/page_memory.h"
 
 template <typename T>
 class PageWarmer {
@@ -27,8 +28,8 @@ class PageWarmer {
 
   // An array of count elements, not cleared: a touched one when one is ready,
   // else a fresh one.
-  std::unique_ptr<T[]> Take() {
-    std::unique_ptr<T[]> array;
+  PageArray<T> Take() {
+    PageArray<T> array;
     {
       const std::lock_guard lock(m_mutex);
       if (!m_ready.empty()) {
@@ -37,19 +38,19 @@ class PageWarmer {
       }
     }
     m_wake.notify_one();
-    return array ? std::move(array) : std::make_unique_for_overwrite<T[]>(m_count);
+    return array ? std::move(array) : MapArray<T>(m_count);
   }
 
   // Stops the helper and gives the arrays it touched and nobody took.
-  std::vector<std::unique_ptr<T[]>> Stop() {
+  std::vector<PageArray<T>> Stop() {
     {
       const std::lock_guard lock(m_mutex);
       m_closing = true;
     }
     m_wake.notify_one();
     if (m_thread.joinable()) m_thread.join();
-    std::vector<std::unique_ptr<T[]>> rest;
-    for (std::unique_ptr<T[]>& array : m_ready) rest.push_back(std::move(array));
+    std::vector<PageArray<T>> rest;
+    for (PageArray<T>& array : m_ready) rest.push_back(std::move(array));
     m_ready.clear();
     return rest;
   }
@@ -67,7 +68,7 @@ class PageWarmer {
       lock.unlock();
       // Without memory the helper only stops: the list's own allocation then
       // fails where it can be answered.
-      std::unique_ptr<T[]> array(new (std::nothrow) T[m_count]);
+      PageArray<T> array = TryMapArray<T>(m_count);
       if (array) Touch(array.get());
       lock.lock();
       if (array) {
@@ -87,7 +88,7 @@ class PageWarmer {
   const size_t m_ahead;
   std::mutex m_mutex;
   std::condition_variable m_wake;
-  std::deque<std::unique_ptr<T[]>> m_ready;
+  std::deque<PageArray<T>> m_ready;
   bool m_closing = false;
   bool m_outOfMemory = false;
   std::thread m_thread;  // last: it starts once everything above is in place

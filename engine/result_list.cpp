@@ -12,12 +12,13 @@ namespace {
 
 // The first block of a list; each next one is twice the last, up to the most.
 constexpr size_t kFirstBlockBytes = 4096;
-// A list that reaches this many blocks (its first full-sized one: some 1 MiB
-// of entries) or chunks of views has a helper touch the next ones; this many
-// are kept ready.
-constexpr size_t kWarmFromBlocks = 8;
-constexpr size_t kWarmFromChunks = 2;
-constexpr size_t kWarmAhead = 4;
+// A list that starts the block before its first full-sized one (it then holds
+// some 1 MiB of entries) has helpers touch its next blocks and chunks of
+// views, so that the first full-sized ones are ready; this many are kept
+// ready (a chunk of views lasts as long as some five blocks).
+constexpr size_t kWarmFromBlockBytes = CResultList::kMaxBlockBytes / 2;
+constexpr size_t kBlocksAhead = 4;
+constexpr size_t kViewChunksAhead = 2;
 
 // Frees the items one by one, taking the front end's events after each.
 template <typename Item>
@@ -35,21 +36,27 @@ CResultList::~CResultList() = default;
 CResultList::CResultList(CResultList&&) noexcept = default;
 CResultList& CResultList::operator=(CResultList&&) noexcept = default;
 
+void CResultList::StartWarmers() {
+  if (!m_blockWarmer) {
+    m_blockWarmer = std::make_unique<PageWarmer<char>>(kMaxBlockBytes, kBlocksAhead);
+  }
+  if (!m_viewWarmer) {
+    m_viewWarmer = std::make_unique<PageWarmer<View>>(kViewsPerChunk, kViewChunksAhead);
+  }
+}
+
 void CResultList::StartBlock(size_t size) {
   if (m_blocks.size() == kMostBlocks) throw std::length_error("result list too large");
   // Not cleared first: every byte is written before it is read.
-  if (size != kMaxBlockBytes) {
-    m_blocks.push_back({std::make_unique_for_overwrite<char[]>(size), size});
-  } else if (!m_spareBlocks.empty()) {
+  if (size == kMaxBlockBytes && !m_spareBlocks.empty()) {
     m_blocks.push_back(std::move(m_spareBlocks.back()));
     m_spareBlocks.pop_back();
+  } else if (size == kMaxBlockBytes) {
+    StartWarmers();
+    m_blocks.push_back({m_blockWarmer->Take(), size});
   } else {
-    if (!m_blockWarmer && m_blocks.size() >= kWarmFromBlocks) {
-      m_blockWarmer = std::make_unique<PageWarmer<char>>(kMaxBlockBytes, kWarmAhead);
-    }
-    m_blocks.push_back(
-        {m_blockWarmer ? m_blockWarmer->Take() : std::make_unique_for_overwrite<char[]>(size),
-         size});
+    if (size >= kWarmFromBlockBytes) StartWarmers();
+    m_blocks.push_back({HeapArray<char>(size), size});
   }
   m_blockUsed = 0;
 }
@@ -71,22 +78,18 @@ char* CResultList::Room(size_t size, View& view) {
   return m_blocks.back().bytes.get() + offset;
 }
 
-CResultList::ViewChunk CResultList::NewViewChunk(bool appending) {
+CResultList::ViewChunk CResultList::NewViewChunk() {
   if (!m_spareViews.empty()) {
     ViewChunk chunk = std::move(m_spareViews.back());
     m_spareViews.pop_back();
     return chunk;
   }
-  if (!m_viewWarmer && appending && m_views.size() >= kWarmFromChunks) {
-    m_viewWarmer = std::make_unique<PageWarmer<View>>(kViewsPerChunk, kWarmAhead);
-  }
-  return m_viewWarmer ? m_viewWarmer->Take()
-                      : std::make_unique_for_overwrite<View[]>(kViewsPerChunk);
+  return m_viewWarmer ? m_viewWarmer->Take() : MapArray<View>(kViewsPerChunk);
 }
 
 void CResultList::StopWarmers() {
   if (m_blockWarmer) {
-    for (std::unique_ptr<char[]>& bytes : m_blockWarmer->Stop()) {
+    for (PageArray<char>& bytes : m_blockWarmer->Stop()) {
       m_spareBlocks.push_back({std::move(bytes), kMaxBlockBytes});
     }
     m_blockWarmer.reset();
@@ -98,9 +101,10 @@ void CResultList::StopWarmers() {
 }
 
 void CResultList::AddView(View view) {
-  if ((m_count & kViewMask) == 0) m_views.push_back(NewViewChunk(true));
+  if ((m_count & kViewMask) == 0) m_views.push_back(NewViewChunk());
   m_views.back()[m_count & kViewMask] = view;
   ++m_count;
+  RaiseLongest(Length(view));
 }
 
 char* CResultList::AddTailRoomSlow(size_t size) {
@@ -122,9 +126,12 @@ void CResultList::AddTail(std::string_view text) {
 
 void CResultList::KeepOnly(const std::vector<bool>& keep) {
   size_t kept = 0;
+  m_longest = -1;
   for (size_t i = 0; i < m_count; ++i) {
     if (i >= keep.size() || keep[i]) {
-      m_views[kept >> kViewShift][kept & kViewMask] = m_views[i >> kViewShift][i & kViewMask];
+      const View view = m_views[i >> kViewShift][i & kViewMask];
+      m_views[kept >> kViewShift][kept & kViewMask] = view;
+      RaiseLongest(Length(view));
       ++kept;
     }
   }
@@ -140,7 +147,7 @@ void CResultList::Reorder(const std::vector<size_t>& order, FrontEnd* ui) {
   // which follow in their order.
   for (size_t pos = 0; pos < m_count; ++pos) {
     if ((pos & kViewMask) == 0) {
-      views.push_back(NewViewChunk(false));
+      views.push_back(NewViewChunk());
       if (ui != nullptr) ui->PumpOneMessage();
     }
     const size_t from = pos < order.size() ? order[pos] : pos;
@@ -163,6 +170,7 @@ void CResultList::ResetKeepingMemory(FrontEnd* ui) {
   m_count = 0;
   m_blockUsed = 0;
   m_maxLength = -1;
+  m_longest = -1;
   ++m_changes;
   StopWarmers();
   // From here on the list is empty: what a pump runs may fill it anew.
@@ -188,8 +196,6 @@ std::ptrdiff_t CResultList::GetMaxLength() {
 }
 
 std::ptrdiff_t CResultList::ComputeMaxLength() {
-  for (std::string_view entry : *this) {
-    m_maxLength = std::max(m_maxLength, static_cast<std::ptrdiff_t>(entry.size()));
-  }
+  m_maxLength = std::max(m_maxLength, m_longest);
   return m_maxLength;
 }

@@ -11,15 +11,20 @@
 // touch of fresh pages; a new search may therefore take over the last one's
 // blocks and chunks (ResetKeepingMemory), whose pages are in memory already,
 // and while a large list grows a helper thread touches its next blocks
-// before they are needed (page_warmer.h).
+// before they are needed (page_warmer.h). Full-sized blocks and the chunks of
+// views (2 MiB each) are mappings of their own, which freeing gives back to
+// the system at once (page_memory.h).
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
 #include <memory>
 #include <string_view>
 #include <vector>
+
+#include "platform/page_memory.h"
 
 class FrontEnd;
 template <typename T>
@@ -29,7 +34,7 @@ class CResultList {
  public:
   // Blocks grow from small (a keyword list holds a few words) to this size; an
   // entry as long as that, or nearly, gets a block of its own.
-  static constexpr size_t kMaxBlockBytes = size_t{1} << 20;
+  static constexpr size_t kMaxBlockBytes = size_t{2} << 20;
 
   // Reads the entries in order, as views.
   class Iterator {
@@ -80,6 +85,7 @@ class CResultList {
       m_blockUsed += size;
       m_views.back()[m_count & kViewMask] = Pack(m_blocks.size() - 1, offset, size);
       ++m_count;
+      RaiseLongest(size);
       return m_blocks.back().bytes.get() + offset;
     }
     return AddTailRoomSlow(size);
@@ -124,6 +130,7 @@ class CResultList {
   // The cached length of the longest entry in bytes, computed when not known yet.
   std::ptrdiff_t GetMaxLength();
   // Raises the cached length to every entry's; -1 for an empty list after Reset.
+  // The longest length is kept as entries come, so this walks no entry.
   std::ptrdiff_t ComputeMaxLength();
 
  private:
@@ -132,29 +139,35 @@ class CResultList {
   // length kLongLength, which stands for the block's size.
   using View = uint64_t;
   static constexpr unsigned kLengthBits = 20;
-  static constexpr unsigned kOffsetBits = 20;  // a shared block holds at most kMaxBlockBytes
+  static constexpr unsigned kOffsetBits = 21;  // a shared block holds at most kMaxBlockBytes
   static constexpr View kLengthMask = (View{1} << kLengthBits) - 1;
   static constexpr View kOffsetMask = (View{1} << kOffsetBits) - 1;
   static constexpr size_t kLongLength = kLengthMask;
   static constexpr size_t kMostBlocks = size_t{1} << (64 - kLengthBits - kOffsetBits);
   static_assert(kMaxBlockBytes - 1 <= kOffsetMask);
-  // 64 Ki views (512 KiB) a chunk.
-  static constexpr unsigned kViewShift = 16;
+  // 256 Ki views (2 MiB) a chunk.
+  static constexpr unsigned kViewShift = 18;
   static constexpr size_t kViewsPerChunk = size_t{1} << kViewShift;
   static constexpr size_t kViewMask = kViewsPerChunk - 1;
 
   struct Block {
-    std::unique_ptr<char[]> bytes;
+    PageArray<char> bytes;
     size_t size = 0;
   };
-  using ViewChunk = std::unique_ptr<View[]>;
+  using ViewChunk = PageArray<View>;
 
-  std::string_view Unpack(View view) const {
+  // The entry's length in bytes.
+  size_t Length(View view) const {
     const size_t length = view & kLengthMask;
-    if (length == 0) return {};
+    return length == kLongLength ? m_blocks[view >> (kLengthBits + kOffsetBits)].size : length;
+  }
+  void RaiseLongest(size_t length) {
+    m_longest = std::max(m_longest, static_cast<std::ptrdiff_t>(length));
+  }
+  std::string_view Unpack(View view) const {
+    if ((view & kLengthMask) == 0) return {};
     const Block& block = m_blocks[view >> (kLengthBits + kOffsetBits)];
-    const size_t offset = (view >> kLengthBits) & kOffsetMask;
-    return {block.bytes.get() + offset, length == kLongLength ? block.size : length};
+    return {block.bytes.get() + ((view >> kLengthBits) & kOffsetMask), Length(view)};
   }
   static View Pack(size_t block, size_t offset, size_t length) {
     return (View{block} << (kLengthBits + kOffsetBits)) | (View{offset} << kLengthBits) | length;
@@ -166,10 +179,11 @@ class CResultList {
   char* Room(size_t size, View& view);
   void StartBlock(size_t size);
   void AddView(View view);
-  // A kept chunk, else one the helper touched (appending to a large list; a
-  // reordering takes its events between chunks and starts no helper), else a
+  // A kept chunk, else one the helper touched (the list is large), else a
   // fresh one.
-  ViewChunk NewViewChunk(bool appending);
+  ViewChunk NewViewChunk();
+  // Starts the helpers that touch the next blocks and chunks, when not running.
+  void StartWarmers();
   // Ends the helpers that touch the next blocks and chunks, keeping what they
   // touched as spare.
   void StopWarmers();
@@ -182,6 +196,8 @@ class CResultList {
   std::vector<ViewChunk> m_spareViews;              // kept for reuse
   std::unique_ptr<PageWarmer<char>> m_blockWarmer;  // while the list is large
   std::unique_ptr<PageWarmer<View>> m_viewWarmer;
-  std::ptrdiff_t m_maxLength = -1;
+  std::ptrdiff_t m_maxLength = -1;  // cached for the view: raised only when computed
+  // The longest entry's length: every way of appending raises it (RaiseLongest).
+  std::ptrdiff_t m_longest = -1;
   uint64_t m_changes = 0;
 };

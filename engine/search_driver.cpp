@@ -1,5 +1,9 @@
 // One whole search: entry checks, keyword expansion and history, the search
 // itself, and the steps after it.
+#include <future>
+#include <optional>
+#include <string>
+
 #include "engine/dictionary_search.h"
 #include "engine/document_sink.h"
 #include "engine/narudic_app.h"
@@ -55,17 +59,20 @@ void CNarudicDoc::RunSearch() {
   UpdateAllViews();
 
   m_app.RecordKeywords(m_request);
-  // The search itself does not depend on the history, so it goes on after saying so.
-  if (!m_app.SaveHistories()) {
-    m_app.Complain("キーワードの履歴を設定ファイルに書き込めませんでした(;_;)\n" +
-                   m_app.Profile().Path() + "\n" + m_app.Profile().LastError());
-  }
+  // The search does not depend on the history, so the history is written
+  // beside it (the disk's flush takes milliseconds), and a failure is told
+  // once the scan has ended.
+  std::future<std::optional<std::string>> historyWrite = m_app.SaveHistoriesAside();
 
   m_tagForm = m_request.tagForm;
   DocumentSink sink(*this, DocumentSink::Kind::kScan, m_request.hitsPerRefresh);
   SearchWork work;
   SearchDictionaries(m_request, Lists(*this), m_app.Profile(),
                      m_explicitFiles ? &*m_explicitFiles : nullptr, sink, work);
+  if (const std::optional<std::string> failure = historyWrite.get()) {
+    m_app.Complain("キーワードの履歴を設定ファイルに書き込めませんでした(;_;)\n" +
+                   m_app.Profile().Path() + "\n" + *failure);
+  }
   m_mode = work.mode;
   if (work.indexAttempted) {
     m_firstToken = work.firstToken;

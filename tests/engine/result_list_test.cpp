@@ -171,6 +171,13 @@ const ListCase kListCases[] = {
        m.AddAll({"a", "b", "c", "d", "e"});
        m.KeepOnly({false, true, false});
      }},
+    {"keep part that leaves out the longest entries",
+     [](Model& m) {
+       m.AddAll({"short", std::string(3 * CResultList::kMaxBlockBytes + 5, '\x81'), "middle",
+                 std::string(200, 'x')});
+       m.KeepOnly({true, false, true, false});
+       m.Add("end");
+     }},
     {"keep nothing",
      [](Model& m) {
        m.AddAll(ManyEntries(100, 10));
@@ -303,7 +310,10 @@ TEST(ResultListTest, ANewFillTakesTheBlocksKeptFromTheLastOne) {
   // full-sized block, and the next fill's first entry lands there.
   CResultList list;
   std::set<const char*> starts;
-  for (const std::string& e : ManyEntries(6000, 4096)) list.AddTail(e);
+  // Some 24 full-sized blocks.
+  for (const std::string& e : ManyEntries(6 * CResultList::kMaxBlockBytes / 1024, 4096)) {
+    list.AddTail(e);
+  }
   for (std::string_view entry : list) starts.insert(entry.data());
   list.ResetKeepingMemory();
   EXPECT_TRUE(list.IsEmpty());
@@ -320,9 +330,9 @@ TEST(ResultListTest, ANewFillTakesTheBlocksKeptFromTheLastOne) {
 }
 
 TEST(ResultListTest, ReorderingTakesEventsAndAnEntryAppendedMeanwhileStaysBehind) {
-  // Enough entries for several chunks of views: each pump sees the old order,
-  // and what one appends follows the reordered entries.
-  const size_t count = 200000;
+  // Enough entries for several chunks of views (of 256 Ki views): each pump
+  // sees the old order, and what one appends follows the reordered entries.
+  const size_t count = 800000;
   CResultList list;
   std::vector<std::string> expected;
   for (size_t i = 0; i < count; ++i) list.AddTail(std::to_string(i));

@@ -72,6 +72,25 @@ TEST_F(SearchDriverTest, ScansTheGroupsInOrderAndRestoresTheDocument) {
   EXPECT_EQ(profile.GetString(section::kHistory, "Keyword1A"), "cat");
 }
 
+TEST_F(SearchDriverTest, TheHistoryWrittenBesideTheScanLosesNoSettingWrittenMeanwhile) {
+  // The history goes to the settings file while the scan runs, and the scan's
+  // pumps write settings too: neither write may undo the other.
+  dir.Write("main/A.DIC", "cat a\r\ndog a\r\n");
+  dir.Write("main/B.DIC", "cat b\r\ndog b\r\n");
+  Register(kSlotMain, dir.Path() + "main/", "*.DIC");
+  int pumps = 0;
+  ui.onPump = [&] { Set(section::kOptions, "Pump" + std::to_string(pumps++), 1); };
+  Search("cat");
+  Search("dog");
+  ASSERT_GT(pumps, 0);
+  ProfileFile again(profile.Path());
+  for (int i = 0; i < pumps; ++i)
+    EXPECT_EQ(again.GetInt(section::kOptions, "Pump" + std::to_string(i), 0), 1) << i;
+  EXPECT_EQ(again.GetString(section::kHistory, "Keyword1A"), "dog");
+  EXPECT_EQ(again.GetString(section::kHistory, "Keyword1B"), "cat");
+  EXPECT_TRUE(ui.messages.empty());
+}
+
 TEST_F(SearchDriverTest, TheRequestIsReadOnceAtTheStartTheToolsSwitchesAtTheEnd) {
   dir.Write("main/A.DIC", "cat a\r\ncat a\r\n");
   dir.Write("main/B.DIC", "cat b\r\nCAT b\r\n");
