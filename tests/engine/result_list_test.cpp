@@ -347,3 +347,72 @@ TEST(ResultListTest, ReorderingTakesEventsAndAnEntryAppendedMeanwhileStaysBehind
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ResultListTest, ARunOfEntriesReadsBackAsEachAppendedInTurn) {
+  // Entries back to back, as a search's workers form them: small ones that
+  // fill blocks and chunks of views across their ends, an empty one, one of
+  // the most a shared block holds and longer ones that take blocks of their
+  // own. Appended in runs of every size, after an entry of their own and with
+  // the bytes before the first one left out, they are what AddTail of each
+  // would give.
+  std::vector<std::string> entries = ManyEntries(150000, 37);
+  entries.insert(entries.begin() + 10, "");
+  entries.insert(entries.begin() + 70000, std::string(CResultList::kMaxBlockBytes - 2, 'b'));
+  entries.insert(entries.begin() + 70001, std::string(CResultList::kMaxBlockBytes - 1, 'c'));
+  entries.insert(entries.begin() + 90000, std::string(CResultList::kMaxBlockBytes + 5, 'd'));
+  entries.insert(entries.begin() + 90001, "after\r\n");
+  const std::string skipped = "not an entry";
+  std::string bytes = skipped;
+  std::vector<size_t> ends;
+  for (const std::string& entry : entries) {
+    bytes += entry;
+    ends.push_back(bytes.size());
+  }
+  for (const size_t run : {size_t{1}, size_t{3}, size_t{20}, size_t{4099}, ends.size()}) {
+    SCOPED_TRACE("runs of " + std::to_string(run));
+    CResultList list;
+    list.AddTail("before\r\n");
+    for (size_t i = 0; i < ends.size(); i += run) {
+      const size_t from = i == 0 ? skipped.size() : ends[i - 1];
+      list.AddTailRun(bytes, from, std::span(ends).subspan(i, std::min(run, ends.size() - i)));
+    }
+    std::vector<std::string> expected = {"before\r\n"};
+    expected.insert(expected.end(), entries.begin(), entries.end());
+    ASSERT_EQ(list.GetCount(), expected.size());
+    EXPECT_TRUE(Items(list) == expected);
+    // The entries are copies: the bytes they came from may go.
+    std::string bytesGone(bytes.size(), 'x');
+    bytes.swap(bytesGone);
+    EXPECT_TRUE(Items(list) == expected);
+    bytes.swap(bytesGone);
+    list.AddTail("more\r\n");
+    EXPECT_EQ(list.GetAt(list.GetCount() - 1), "more\r\n");
+  }
+}
+
+TEST(ResultListTest, ARunMeetsTheEndOfABlockAtEveryOffset) {
+  // After an entry of every length up to one run entry's, the end of a block
+  // falls at every place of an entry of the run: each one that would reach a
+  // byte past the block goes into the next (a sanitizer build sees any byte
+  // written past a block).
+  const std::string entry = std::string(62, 'e') + "\r\n";
+  std::string bytes;
+  std::vector<size_t> ends;
+  for (int i = 0; i < 400; ++i) {
+    bytes += entry;
+    ends.push_back(bytes.size());
+  }
+  for (size_t pad = 1; pad <= entry.size(); ++pad) {
+    SCOPED_TRACE("after an entry of " + std::to_string(pad));
+    CResultList list;
+    list.AddTail(std::string(pad, 'p'));
+    list.AddTailRun(bytes, 0, ends);
+    ASSERT_EQ(list.GetCount(), ends.size() + 1);
+    EXPECT_EQ(list.GetAt(0), std::string(pad, 'p'));
+    for (size_t i = 1; i < list.GetCount(); ++i) ASSERT_EQ(list.GetAt(i), entry) << i;
+  }
+}
+
+}  // namespace
