@@ -33,6 +33,7 @@ class DocumentSink : public SearchSink, public EntryRenderer {
   void IndexOutOfDate(const StaleIndexFile& file) override;
   bool FileDone() override;
   EntryRenderer* Renderer() override { return this; }
+  bool KeepsEveryEntry() const override { return m_kind == Kind::kScan; }
   void Render(std::string_view text, std::string& out) const override;
   bool Rendered(const FoundLine& line, std::string_view rendered) override;
   bool RenderedRun(const RenderedEntries& run) override;

@@ -62,6 +62,11 @@ struct ParallelScanOptions {
   // and the rest of it is scanned after its entries are delivered: this bounds
   // what the chunks hold however many lines match (one line's entries past it).
   size_t heldBytes = size_t{256} << 10;
+  // The bound for a sink that keeps every entry it hears of (a result list):
+  // what the chunks in flight hold then is a fraction of what the sink takes
+  // in the end, and chunks four times as large take a quarter of the handoffs,
+  // each of which may wake a worker.
+  static constexpr size_t kKeptHeldBytes = size_t{1} << 20;
   // When set, the workers render the entries and the sink hears of them
   // through it (never with one thread, where the sink renders its own).
   EntryRenderer* renderer = nullptr;
