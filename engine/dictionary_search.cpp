@@ -129,7 +129,6 @@ class DictionarySearch {
     ParallelScanOptions options;
     options.threads = m_request.threads;
     options.renderer = m_sink.Renderer();
-    if (m_sink.KeepsEveryEntry()) options.heldBytes = ParallelScanOptions::kKeptHeldBytes;
     return ScanFilesInOrder(
         m_files, params, m_sink, [this] { return m_sink.FileDone(); }, options);
   }

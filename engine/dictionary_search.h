@@ -47,9 +47,6 @@ class SearchSink : public ResultSink {
   // them; the entries of a scan on more than one thread then arrive through
   // it (see parallel_scan.h).
   virtual EntryRenderer* Renderer() { return nullptr; }
-  // A sink that keeps every entry anyway may have the scan hold more of them
-  // before they are handed on (ParallelScanOptions::kKeptHeldBytes).
-  virtual bool KeepsEveryEntry() const { return false; }
 };
 
 // What the search decided on its way, for whoever wants to show or test it.

@@ -62,45 +62,11 @@ bool DocumentSink::Entry(const FoundLine& line) {
   const size_t size = EntrySize(line);
   WriteEntry(results.AddTailRoom(size), line);
   if (m_kind == Kind::kIndex) return true;
-  return Counted(1);
-}
-
-// The workers form the plain entry whatever the form: the tag's line number
-// is known only once the entry is delivered, and goes before these bytes.
-void DocumentSink::Render(std::string_view text, std::string& out) const {
-  AppendEntry(out, FoundLine{{}, 0, text, false});
-}
-
-bool DocumentSink::Rendered(const FoundLine& line, std::string_view rendered) {
-  const size_t lineEnd = EntrySize(FoundLine{});  // what the plain form adds to a text
-  FoundLine found = line;
-  found.text = rendered.substr(0, rendered.size() - lineEnd);
-  return Entry(found);
-}
-
-bool DocumentSink::RenderedRun(const RenderedEntries& run) {
-  if (run.tagForm || m_kind == Kind::kIndex) return EntryRenderer::RenderedRun(run);
-  // The rendered entries are the list's entries as they stand: they go in up
-  // to each refresh point in one piece.
-  CResultList& results = m_doc.Results();
-  size_t from = 0;
-  for (size_t i = 0; i < run.ends.size();) {
-    const size_t taken = std::min(run.ends.size() - i, static_cast<size_t>(m_untilRefresh));
-    results.AddTailRun(run.bytes, from, run.ends.subspan(i, taken));
-    i += taken;
-    from = run.ends[i - 1];
-    if (!Counted(static_cast<int>(taken))) return false;
-  }
-  return true;
-}
-
-bool DocumentSink::Counted(int entries) {
   m_doc.SetModifiedFlag(true);
   // The refresh counts hits over the whole search, not per file. The front end
   // may gather the update into the next turn of its event loop, which this
   // pump can be.
-  m_untilRefresh -= entries;
-  if (m_untilRefresh != 0) return true;
+  if (--m_untilRefresh != 0) return true;
   m_untilRefresh = m_hitsPerRefresh;
   UpdateViews();
   m_doc.App().Ui().PumpOneMessage();

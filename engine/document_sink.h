@@ -15,9 +15,7 @@ class CNarudicDoc;
 // (UTF-8): it names the file, what it reads as and the command that converts it.
 std::string ForeignEncodingNotice(std::string_view cp932Path, TextEncoding encoding);
 
-// A scan on several threads has the entries' bytes formed on its workers, and
-// a run of entries in the plain form goes into the list in one piece.
-class DocumentSink : public SearchSink, public EntryRenderer {
+class DocumentSink : public SearchSink {
  public:
   // A text scan refreshes every hitsPerRefresh hits; an index search only
   // appends, and refreshes the views at every change of file. Both honour Stop.
@@ -32,16 +30,8 @@ class DocumentSink : public SearchSink, public EntryRenderer {
   void IndexSearchBegins() override;
   void IndexOutOfDate(const StaleIndexFile& file) override;
   bool FileDone() override;
-  EntryRenderer* Renderer() override { return this; }
-  bool KeepsEveryEntry() const override { return m_kind == Kind::kScan; }
-  void Render(std::string_view text, std::string& out) const override;
-  bool Rendered(const FoundLine& line, std::string_view rendered) override;
-  bool RenderedRun(const RenderedEntries& run) override;
 
  private:
-  // Counts an entry appended; at every hitsPerRefresh-th the views are
-  // refreshed and a message taken. False when Stop was pressed then.
-  bool Counted(int entries);
   // Whether Stop was pressed; the views then show everything found so far.
   bool Stopped();
   // Asks the front end to bring the views up to date.

@@ -83,14 +83,17 @@ void LowerTo(std::atomic<uint64_t>& value, uint64_t bound) {
 
 struct ListedFile;
 
+struct FoundPiece {
+  size_t textEnd;       // in Chunk::texts
+  uint32_t lineNumber;  // counted from the chunk's first line
+};
+
 struct Chunk {
   ListedFile* file;
   FileStretch stretch;  // its start also orders the chunks of a file
   // Written by the worker before `done` is set, read by the calling thread after.
   std::string texts;
-  // Per entry found: its end in texts, its line counted from the chunk's first.
-  std::vector<size_t> ends;
-  std::vector<uint32_t> lineNumbers;
+  std::vector<FoundPiece> found;
   StretchEnd end;
   // The stretch's end while it is scanned; stretch.to is set from it after.
   StretchLimit limit;
@@ -99,9 +102,7 @@ struct Chunk {
   bool full = false;  // the entries reached the bound: the scan pauses
   bool done = false;  // guarded by the scan's mutex
 
-  size_t HeldBytes() const {
-    return texts.size() + ends.size() * (sizeof(size_t) + sizeof(uint32_t));
-  }
+  size_t HeldBytes() const { return texts.size() + found.size() * sizeof(FoundPiece); }
 };
 
 // A file of the list whose turn to be opened came.
@@ -135,8 +136,7 @@ class ChunkCollector : public ResultSink {
     } else {
       m_chunk.texts.append(line.text);
     }
-    m_chunk.ends.push_back(m_chunk.texts.size());
-    m_chunk.lineNumbers.push_back(line.lineNumber);
+    m_chunk.found.push_back({m_chunk.texts.size(), line.lineNumber});
     if (m_chunk.HeldBytes() >= m_heldBytes) m_chunk.full = true;
     return !Cancelled();
   }
@@ -333,8 +333,7 @@ class OrderedScan {
     std::unique_ptr<Chunk> chunk = std::move(m_spare.back());
     m_spare.pop_back();
     chunk->texts.clear();
-    chunk->ends.clear();
-    chunk->lineNumbers.clear();
+    chunk->found.clear();
     chunk->end = StretchEnd{};
     chunk->full = false;
     chunk->done = false;
@@ -467,16 +466,19 @@ class OrderedScan {
   // once per chunk, before them, as a reader asks once per block.
   bool Deliver(const Chunk& chunk, ListedFile& file) {
     if (!Pump()) return false;
-    const RenderedEntries run{file.path,  m_params.tagForm,  chunk.texts,
-                              chunk.ends, chunk.lineNumbers, file.pieces};
-    if (m_options.renderer) {
-      if (!m_options.renderer->RenderedRun(run)) return false;
-    } else {
-      size_t start = 0;
-      for (size_t i = 0; i < run.ends.size(); ++i) {
-        const std::string_view text = run.bytes.substr(start, run.ends[i] - start);
-        start = run.ends[i];
-        if (!m_sink.Entry({run.path, run.LineNumber(i), text, run.tagForm})) return false;
+    const std::string_view texts = chunk.texts;
+    size_t start = 0;
+    EntryRenderer* const renderer = m_options.renderer;
+    for (const FoundPiece& piece : chunk.found) {
+      const std::string_view text = texts.substr(start, piece.textEnd - start);
+      FoundLine line{file.path, static_cast<uint32_t>(file.pieces + piece.lineNumber), text,
+                     m_params.tagForm};
+      start = piece.textEnd;
+      if (renderer) {
+        line.text = {};
+        if (!renderer->Rendered(line, text)) return false;
+      } else if (!m_sink.Entry(line)) {
+        return false;
       }
     }
     file.pieces += chunk.end.pieces;
@@ -563,16 +565,6 @@ class OrderedScan {
 };
 
 }  // namespace
-
-bool EntryRenderer::RenderedRun(const RenderedEntries& run) {
-  size_t start = 0;
-  for (size_t i = 0; i < run.ends.size(); ++i) {
-    const std::string_view rendered = run.bytes.substr(start, run.ends[i] - start);
-    start = run.ends[i];
-    if (!Rendered({run.path, run.LineNumber(i), {}, run.tagForm}, rendered)) return false;
-  }
-  return true;
-}
 
 int WorkerThreads(int threads) {
   if (threads <= 0) threads = UsableCores();

@@ -13,24 +13,8 @@
 #include <functional>
 #include <span>
 #include <string>
-#include <string_view>
 
 #include "engine/text_scanner.h"
-
-// The entries of one chunk of a file, rendered on the workers, as the calling
-// thread hands them on.
-struct RenderedEntries {
-  std::string_view path;
-  bool tagForm = false;
-  std::string_view bytes;                 // the renderings back to back
-  std::span<const size_t> ends;           // where each ends in bytes; the first begins at 0
-  std::span<const uint32_t> lineNumbers;  // counted from the chunk's first line
-  uint64_t piecesBefore = 0;              // of the file, before the chunk
-
-  uint32_t LineNumber(size_t i) const {
-    return static_cast<uint32_t>(piecesBefore + lineNumbers[i]);
-  }
-};
 
 // A sink that writes its entries out can have them rendered on the workers:
 // each worker renders the entries it finds into its chunk's buffer, so that
@@ -46,12 +30,6 @@ class EntryRenderer {
   // order and with the same answer; line.text is empty, rendered is what
   // Render made of it.
   virtual bool Rendered(const FoundLine& line, std::string_view rendered) = 0;
-  // Called on the calling thread with a chunk's entries at once, in place of
-  // Rendered for each of them: a sink that needs no line numbers can take a
-  // run of renderings in one piece. The same answer as Rendered would give
-  // for the entries in turn (false after the one that ends the search, and
-  // none of the later ones taken); the default calls Rendered for each.
-  virtual bool RenderedRun(const RenderedEntries& run);
 };
 
 struct ParallelScanOptions {
@@ -62,11 +40,6 @@ struct ParallelScanOptions {
   // and the rest of it is scanned after its entries are delivered: this bounds
   // what the chunks hold however many lines match (one line's entries past it).
   size_t heldBytes = size_t{256} << 10;
-  // The bound for a sink that keeps every entry it hears of (a result list):
-  // what the chunks in flight hold then is a fraction of what the sink takes
-  // in the end, and chunks four times as large take a quarter of the handoffs,
-  // each of which may wake a worker.
-  static constexpr size_t kKeptHeldBytes = size_t{1} << 20;
   // When set, the workers render the entries and the sink hears of them
   // through it (never with one thread, where the sink renders its own).
   EntryRenderer* renderer = nullptr;

@@ -120,39 +120,6 @@ void CResultList::AddTail(std::string_view text) {
   if (!text.empty()) std::memcpy(room, text.data(), text.size());
 }
 
-void CResultList::AddTailRun(std::string_view bytes, size_t from, std::span<const size_t> ends) {
-  size_t i = 0;
-  while (i < ends.size()) {
-    // The entries that fit the last block and the last chunk of views take
-    // one copy; the next one that does not goes in as AddTail puts it, which
-    // starts a new block or chunk (or takes an empty or long entry).
-    const size_t runFrom = i == 0 ? from : ends[i - 1];
-    const size_t inChunk = m_count & kViewMask;
-    const size_t viewRoom = inChunk == 0 ? 0 : kViewsPerChunk - inChunk;
-    const size_t room = m_blocks.empty() ? 0 : m_blocks.back().size - m_blockUsed;
-    size_t start = runFrom;
-    size_t taken = 0;
-    while (taken < viewRoom && i + taken < ends.size()) {
-      const size_t end = ends[i + taken];
-      const size_t size = end - start;
-      if (size - 1 >= kLongLength - 1 || end - runFrom > room) break;
-      m_views.back()[inChunk + taken] =
-          Pack(m_blocks.size() - 1, m_blockUsed + (start - runFrom), size);
-      start = end;
-      ++taken;
-    }
-    if (taken == 0) {
-      AddTail(bytes.substr(runFrom, ends[i] - runFrom));
-      ++i;
-      continue;
-    }
-    std::memcpy(m_blocks.back().bytes.get() + m_blockUsed, bytes.data() + runFrom, start - runFrom);
-    m_blockUsed += start - runFrom;
-    m_count += taken;
-    i += taken;
-  }
-}
-
 void CResultList::KeepOnly(const std::vector<bool>& keep) {
   size_t kept = 0;
   for (size_t i = 0; i < m_count; ++i) {

@@ -18,7 +18,6 @@
 #include <cstdint>
 #include <iterator>
 #include <memory>
-#include <span>
 #include <string_view>
 #include <vector>
 
@@ -70,11 +69,6 @@ class CResultList {
 
   // Copies the text in; it may be an entry of this list.
   void AddTail(std::string_view text);
-  // Appends the entries that lie back to back in bytes: the first from `from`
-  // to ends[0], each next one from the end of the one before to its own. The
-  // same as AddTail of each in turn, but the bytes of those that share a
-  // block are copied in one piece (a search delivers its entries so).
-  void AddTailRun(std::string_view bytes, size_t from, std::span<const size_t> ends);
   // Appends an entry of size bytes and gives the place of its bytes (nothing
   // for an empty one), which the caller fills before the list is read or
   // changed again: an entry formed in its place is not copied a second time.

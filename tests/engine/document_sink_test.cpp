@@ -213,11 +213,11 @@ std::string MixedLines(int count, int seed) {
 }
 
 TEST_F(DocumentSinkScanTest, AScanOnSeveralThreadsFillsTheListAsOneThreadDoes) {
-  // The entries of a scan on the workers go into the list in runs: the list,
-  // the refresh points (every hits-th entry over the whole search, each with
-  // the list exactly as far as that entry) and where Stop ends the search are
-  // those of the scan on one thread, in either entry form, however the files
-  // are cut into chunks and however often the chunks pause.
+  // The entries of a scan on the workers reach the list chunk by chunk: the
+  // list, the refresh points (every hits-th entry over the whole search, each
+  // with the list exactly as far as that entry) and where Stop ends the search
+  // are those of the scan on one thread, in either entry form, however the
+  // files are cut into chunks and however often the chunks pause.
   const std::vector<std::string> paths = {
       dir.Write("a.dic", MixedLines(500, 0)),
       dir.Path() + "missing.dic",
@@ -231,7 +231,7 @@ TEST_F(DocumentSinkScanTest, AScanOnSeveralThreadsFillsTheListAsOneThreadDoes) {
       {8, 4099, 1000, 1},
       {8, 613, 64, 200},
       {4, 300, 64, 100},
-      {8, uint64_t{1} << 20, size_t{1} << 16, ParallelScanOptions::kKeptHeldBytes},
+      {8, uint64_t{1} << 20, size_t{1} << 16, size_t{1} << 20},
   };
   size_t entries = 0;
   for (const bool tagForm : {false, true}) {
