@@ -295,7 +295,9 @@ class FileScan {
     if (m_finder.Empty()) return true;  // no word could ever match: the file ends here
     const std::optional<uint64_t> begin = FindFirstLineStart();
     if (!begin) {
-      end.fileEnded = m_window.AtEnd();
+      // No line begins here; the window may have read on past the stretch's
+      // end, and a 0x1A or the file's end there is the next stretch's to meet.
+      end.fileEnded = m_window.AtEnd() && m_window.End() < m_to;
       return !m_stopped;
     }
     m_lines.emplace(m_params.tagForm, *begin);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/dictionary_search.h"
+#include "engine/parallel_scan.h"
 #include "index/index_search.h"
 #include "support/engine_fixture.h"
 
@@ -139,6 +140,119 @@ TEST_F(DocumentSinkTest, TheNoticeNamesTheFileAndTheCommandThatConvertsIt) {
   EXPECT_TRUE(notice.starts_with("/d/my dic's.txt は EUC-JP "));
   EXPECT_EQ(notice.substr(notice.rfind("ファイル ") + std::string("ファイル ").size()),
             "'/d/my dic'\\''s.txt'");
+}
+
+// Each view update as the list's count and its last entry at that moment.
+class RefreshView : public CView {
+ public:
+  void OnUpdate(CDocument& doc) override {
+    const CResultList& results = static_cast<CNarudicDoc&>(doc).Results();
+    const size_t count = results.GetCount();
+    updates.push_back(std::to_string(count) + " " +
+                      (count == 0 ? std::string() : std::string(results.GetAt(count - 1))));
+  }
+  std::vector<std::string> updates;
+};
+
+// What the document holds after a scan through its sink, and what its views
+// saw on the way.
+struct ListFill {
+  std::vector<std::string> entries;
+  std::vector<std::string> updates;
+  bool completed = false;
+  bool operator==(const ListFill&) const = default;
+};
+
+class DocumentSinkScanTest : public ::testing::Test, public EngineFixture {
+ protected:
+  void SetUp() override { doc.AddView(&view); }
+
+  // Stop is pressed at the refresh that brings the list to stopAt entries or
+  // more (0: never); the views are refreshed every `hits` entries.
+  ListFill Fill(const std::vector<std::string>& paths, const ScanParams& params,
+                ParallelScanOptions options, int hits, size_t stopAt) {
+    doc.Results().Reset();
+    view.updates.clear();
+    app.m_stop = 0;
+    ui.onPump = [this, hits, stopAt] {
+      const size_t count = doc.Results().GetCount();
+      if (stopAt != 0 && count >= stopAt && count % static_cast<size_t>(hits) == 0) app.m_stop = 1;
+    };
+    DocumentSink sink(doc, DocumentSink::Kind::kScan, hits);
+    options.renderer = sink.Renderer();
+    ListFill fill;
+    fill.completed = ScanFilesInOrder(
+        paths, params, sink, [&sink] { return sink.FileDone(); }, options);
+    fill.entries = Entries();
+    fill.updates = view.updates;
+    return fill;
+  }
+
+  RefreshView view;
+};
+
+// Lines that match and lines that do not, lines of several pieces with
+// matches in some of them, CR LF and LF line ends, a CR without its LF.
+std::string MixedLines(int count, int seed) {
+  std::string file;
+  for (int i = 0; i < count; ++i) {
+    const int kind = (i * 7 + seed) % 11;
+    if (kind == 0) {
+      file += std::string(kPieceBytes - 3, 'x') + "cat" + std::string(kPieceBytes + 5, 'y') +
+              " cat\r\n";
+    } else if (kind < 7) {
+      file += "cat " + std::to_string(i) + " : a line" +
+              std::string(static_cast<size_t>(kind * 9), 'z') + (kind % 2 ? "\r\n" : "\n");
+    } else if (kind == 7) {
+      file += "a cat\rwith a CR\r\n";
+    } else {
+      file += "no match here " + std::to_string(i) + "\r\n";
+    }
+  }
+  return file;
+}
+
+TEST_F(DocumentSinkScanTest, AScanOnSeveralThreadsFillsTheListAsOneThreadDoes) {
+  // The entries of a scan on the workers reach the list chunk by chunk: the
+  // list, the refresh points (every hits-th entry over the whole search, each
+  // with the list exactly as far as that entry) and where Stop ends the search
+  // are those of the scan on one thread, in either entry form, however the
+  // files are cut into chunks and however often the chunks pause.
+  const std::vector<std::string> paths = {
+      dir.Write("a.dic", MixedLines(500, 0)),
+      dir.Path() + "missing.dic",
+      dir.Write("eof.dic", MixedLines(200, 3) + "\x1a" + MixedLines(50, 1)),
+      dir.Write("b.dic", MixedLines(200, 5)),
+  };
+  ScanParams params;
+  params.words1 = {"cat"};
+  const ParallelScanOptions configs[] = {
+      {2, 6118, 1000},
+      {8, 4099, 1000, 1},
+      {8, 613, 64, 200},
+      {4, 300, 64, 100},
+      {8, uint64_t{1} << 20, size_t{1} << 16, size_t{1} << 20},
+  };
+  size_t entries = 0;
+  for (const bool tagForm : {false, true}) {
+    params.tagForm = tagForm;
+    for (const int hits : {1, 7, 20}) {
+      for (const size_t stopAt : {size_t{0}, size_t{1}, size_t{300}, size_t{700}}) {
+        const ListFill reference = Fill(paths, params, {1, 0, 4099}, hits, stopAt);
+        entries += reference.entries.size();
+        ASSERT_EQ(reference.completed, stopAt == 0);
+        for (const ParallelScanOptions& config : configs) {
+          SCOPED_TRACE(std::string(tagForm ? "tag form" : "entries") + ", refresh every " +
+                       std::to_string(hits) + ", Stop at " + std::to_string(stopAt) + ", threads " +
+                       std::to_string(config.threads) + " chunk " +
+                       std::to_string(config.chunkBytes) + " held " +
+                       std::to_string(config.heldBytes));
+          EXPECT_TRUE(Fill(paths, params, config, hits, stopAt) == reference);
+        }
+      }
+    }
+  }
+  EXPECT_GT(entries, 5000u);  // the files give entries to compare
 }
 
 }  // namespace

@@ -702,3 +702,23 @@ TEST_F(ScanDifferentialTest, AWorkerHeldUpInItsChunkLeavesItsRestToTheOthers) {
     EXPECT_EQ(sink.sequence, ReferenceSequence(paths, params));
   }
 }
+
+TEST_F(ScanDifferentialTest, AChunkWhereNoLineBeginsLeavesAMarkBeyondItToTheNext) {
+  // A line longer than a chunk leaves a chunk where no line begins; a block
+  // read while it looks for one may reach past its end to a 0x1A after the
+  // next lines. That mark is the next chunk's: the lines before it are
+  // entries, only those after it are not. (The file once ended at the empty
+  // chunk, and the entries between were lost.)
+  const std::string longLine =
+      std::string(kPieceBytes - 3, 'x') + "cat" + std::string(kPieceBytes + 5, 'y') + " cat\r\n";
+  const std::vector<std::string> paths = {
+      m_dir.Write("mark.txt", "cat one\r\n" + longLine + "a cat\rtwo\r\ncat three\n\x1a" +
+                                  "cat after the mark\r\n"),
+      m_dir.Write("next.txt", "cat four\r\n"),
+  };
+  size_t hits = 0;
+  ExpectSameSequence(paths, Requests(Coverage::kSampled),
+                     {{2, 6118, 65536}, {2, 6118, 1000}, {8, 4099, 65536}, {8, 4099, 1000, 1}},
+                     &hits);
+  EXPECT_GT(hits, 20u);
+}
