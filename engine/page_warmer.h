@@ -56,8 +56,6 @@ class PageWarmer {
   }
 
  private:
-  static constexpr size_t kPageBytes = 4096;
-
   void Run() {
     std::unique_lock lock(m_mutex);
     while (!m_closing) {
@@ -69,7 +67,7 @@ class PageWarmer {
       // Without memory the helper only stops: the list's own allocation then
       // fails where it can be answered.
       PageArray<T> array = TryMapArray<T>(m_count);
-      if (array) Touch(array.get());
+      if (array) TouchPages(array.get(), m_count * sizeof(T));
       lock.lock();
       if (array) {
         m_ready.push_back(std::move(array));
@@ -77,11 +75,6 @@ class PageWarmer {
         m_outOfMemory = true;
       }
     }
-  }
-
-  void Touch(T* array) const {
-    auto* bytes = reinterpret_cast<volatile unsigned char*>(array);
-    for (size_t at = 0; at < m_count * sizeof(T); at += kPageBytes) bytes[at] = 0;
   }
 
   const size_t m_count;

@@ -37,6 +37,7 @@
 #include "engine/byte_search.h"
 #include "engine/file_handle.h"
 #include "engine/multi_search.h"
+#include "platform/page_memory.h"
 #include "platform/text_file.h"
 #include "rules/char_class.h"
 
@@ -499,6 +500,8 @@ char* ScanBuffer::Get(size_t bytes) {
   if (bytes > m_capacity) {
     m_bytes = std::make_unique_for_overwrite<char[]>(bytes);
     m_capacity = bytes;
+    // Its pages are faulted in here rather than inside the first read.
+    TouchPages(m_bytes.get(), bytes);
   }
   return m_bytes.get();
 }

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/cp932.h"
+#include "platform/page_memory.h"
 #include "platform/utf8_sequence.h"
 
 namespace {
@@ -124,7 +125,12 @@ std::string_view TextEncodingName(TextEncoding encoding) {
 TextEncoding SniffFileEncoding(int fd) {
   // One block per thread, kept and never cleared: a folder of 100,000 small
   // files is looked at once each.
-  thread_local const auto block = std::make_unique_for_overwrite<char[]>(kSniffBlockBytes);
+  thread_local const auto block = [] {
+    auto bytes = std::make_unique_for_overwrite<char[]>(kSniffBlockBytes);
+    // Its pages are faulted in here rather than inside the first read.
+    TouchPages(bytes.get(), kSniffBlockBytes);
+    return bytes;
+  }();
   size_t got = 0;
   while (got < kSniffBlockBytes) {
     const ssize_t n = pread(fd, block.get() + got, kSniffBlockBytes - got, static_cast<off_t>(got));

@@ -20,3 +20,12 @@ void* MapPages(size_t bytes) noexcept {
   madvise(memory, bytes, MADV_NOHUGEPAGE);
   return memory;
 }
+
+void TouchPages(void* memory, size_t bytes) noexcept {
+  constexpr size_t kPageBytes = 4096;
+  auto* const at = static_cast<volatile unsigned char*>(memory);
+  // Touches lying at most a page apart, the last byte included, meet every
+  // page however the memory is aligned.
+  for (size_t offset = 0; offset < bytes; offset += kPageBytes) at[offset] = 0;
+  if (bytes > 0) at[bytes - 1] = 0;
+}

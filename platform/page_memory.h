@@ -17,6 +17,13 @@
 #include <memory>
 #include <new>
 
+// Writes one byte of every page of fresh memory, so that its page faults are
+// taken here. A read into untouched memory takes them inside the system call,
+// where on a machine whose other threads are mapping memory at the same time
+// (the first search of a process) a 64 KiB read was seen to take up to 35 ms
+// instead of a few microseconds.
+void TouchPages(void* memory, size_t bytes) noexcept;
+
 // Frees what MapPages or HeapArray gave: unmaps a mapping of mappedBytes, or
 // frees a heap array when that is 0.
 struct PageRelease {

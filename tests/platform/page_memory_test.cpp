@@ -4,12 +4,15 @@
 #include "platform/page_memory.h"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -67,6 +70,30 @@ TEST(PageMemoryTest, WhatCannotBeMappedIsRefusedAndHeapArraysFreeAsTheyCame) {
   PageArray<uint64_t> heap = HeapArray<uint64_t>(1000);
   heap[999] = 1;
   EXPECT_EQ(heap.get_deleter().mappedBytes, 0u);
+}
+
+TEST(PageMemoryTest, TouchingBringsInEveryPageOfARangeHoweverItIsAligned) {
+  const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  // Ranges that begin and end inside pages, and whole pages.
+  const struct {
+    size_t from;
+    size_t bytes;
+  } cases[] = {{0, 1}, {0, 4096}, {100, 8192}, {4095, 2}, {1, 3 * 4096 - 2}, {4000, 5 * 4096}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.from);
+    SCOPED_TRACE(c.bytes);
+    const size_t mapped = 8 * page;
+    PageArray<char> memory = MapArray<char>(mapped);
+    ASSERT_TRUE(memory);
+    TouchPages(memory.get() + c.from, c.bytes);
+    std::vector<unsigned char> resident(mapped / page);
+    ASSERT_EQ(mincore(memory.get(), mapped, resident.data()), 0);
+    const size_t first = c.from / page;
+    const size_t last = (c.from + c.bytes - 1) / page;
+    for (size_t i = 0; i < resident.size(); ++i) {
+      EXPECT_EQ((resident[i] & 1) != 0, i >= first && i <= last) << "page " << i;
+    }
+  }
 }
 
 }  // namespace
