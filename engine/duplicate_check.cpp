@@ -2,10 +2,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
-#include <memory>
-#include <new>
 #include <string_view>
 #include <vector>
 
@@ -14,6 +11,7 @@
 #include "engine/narudic_doc.h"
 #include "engine/result_list.h"
 #include "engine/result_rework.h"
+#include "platform/page_memory.h"
 
 namespace {
 
@@ -66,10 +64,6 @@ std::string_view DuplicateKey(std::string_view entry, bool tagForm) {
   return tagEnd == std::string_view::npos ? entry : entry.substr(tagEnd + 2);
 }
 
-struct FreeDeleter {
-  void operator()(void* memory) const { std::free(memory); }
-};
-
 // The keys met so far, as the positions of the entries that hold them: an open
 // addressing table sized once for the whole list, so that a million entries
 // cost no allocation each. A key is read from the list whenever it is
@@ -78,8 +72,9 @@ struct FreeDeleter {
 // entries are taken in the order of the list, so that a repeat a few entries
 // after its first is compared in the cache (a table parted by hash, small
 // enough for the cache, was slower: its comparisons went all over the list).
-// The table comes zeroed from the system and its pages are brought in a few
-// at a time with the front end's events taken in between.
+// The table is a mapping of its own, which comes zeroed from the system, and
+// its pages are brought in a few at a time with the front end's events taken
+// in between.
 template <typename Position>
 class KeySet {
  public:
@@ -87,16 +82,14 @@ class KeySet {
       : m_results(results),
         m_tagForm(tagForm),
         m_mask(std::bit_ceil(results.GetCount() + results.GetCount() / 2 + 1) - 1),
-        m_slots(static_cast<Slot*>(std::calloc(m_mask + 1, sizeof(Slot)))) {
-    if (!m_slots) throw std::bad_alloc();
+        m_slots(MapArray<Slot>(m_mask + 1)) {
     // Before the slots are used: a prefetch of a page not yet there does
     // nothing, and the insert then waits for the page.
-    constexpr size_t kPageSlots = 4096 / sizeof(Slot);
-    constexpr size_t kPagesPerPump = 64;
-    auto* bytes = reinterpret_cast<volatile unsigned char*>(m_slots.get());
-    for (size_t slot = 0; slot <= m_mask; slot += kPageSlots) {
-      bytes[slot * sizeof(Slot)] = 0;
-      if (ui != nullptr && slot % (kPageSlots * kPagesPerPump) == 0) ui->PumpOneMessage();
+    constexpr size_t kBytesPerPump = size_t{64} * 4096;
+    const size_t bytes = (m_mask + 1) * sizeof(Slot);
+    for (size_t at = 0; at < bytes; at += kBytesPerPump) {
+      TouchPages(reinterpret_cast<char*>(m_slots.get()) + at, std::min(kBytesPerPump, bytes - at));
+      if (ui != nullptr) ui->PumpOneMessage();
     }
   }
 
@@ -132,7 +125,7 @@ class KeySet {
   const CResultList& m_results;
   bool m_tagForm;
   size_t m_mask;
-  std::unique_ptr<Slot[], FreeDeleter> m_slots;
+  PageArray<Slot> m_slots;  // a fresh mapping: every slot starts empty
 };
 
 // Which entries of the first count hold a key met before none of them.
