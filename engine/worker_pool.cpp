@@ -13,10 +13,10 @@ constexpr size_t kStartsAtOnce = 8;
 
 WorkerPool* g_shared = nullptr;
 
-// A child of fork has none of its parent's threads, and the pool it inherits
-// may have been locked by one of them: the child starts a pool of its own,
-// leaving the inherited one untouched.
-void FreshPoolInChild() {
+// Makes the process's pool; again in a child of fork, which has none of its
+// parent's threads and whose inherited pool may have been locked by one of
+// them: the child starts a pool of its own, leaving the inherited one untouched.
+void MakeSharedPool() {
   g_shared = new WorkerPool(static_cast<size_t>(WorkerThreads(0)));
 }
 
@@ -27,8 +27,8 @@ WorkerPool& WorkerPool::Shared() {
   // spares every exit a join and the unmapping of each thread's stack and
   // buffers (each one a flush of every core's address cache).
   static const bool made = [] {
-    g_shared = new WorkerPool(static_cast<size_t>(WorkerThreads(0)));
-    pthread_atfork(nullptr, nullptr, FreshPoolInChild);
+    MakeSharedPool();
+    pthread_atfork(nullptr, nullptr, MakeSharedPool);
     return true;
   }();
   (void)made;
