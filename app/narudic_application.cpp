@@ -18,7 +18,6 @@
 #include "engine/narudic_doc.h"
 #include "engine/parallel_scan.h"
 #include "engine/settings_names.h"
-#include "engine/worker_pool.h"
 #include "platform/cp932.h"
 #include "view/narudic_view.h"
 #include "view/print_support.h"
@@ -58,14 +57,6 @@ void UseMenuPromptStyle() {
 
 const QString kHelpIndex = QStringLiteral("index.html");
 
-// The scan's threads ("Options"/"Threads") start with the program, as the
-// command line starts them before it reads its files: the first search then
-// waits for none of them to start. They wait holding only their stacks.
-void PrepareScanThreads(CNarudicApp& app) {
-  const int threads = WorkerThreads(app.GetProfileInt(section::kOptions, "Threads", 0));
-  if (threads > 1) WorkerPool::Shared().Prepare(static_cast<size_t>(threads));
-}
-
 }  // namespace
 
 CNarudicApplication::CNarudicApplication(ApplicationSetup setup)
@@ -104,7 +95,10 @@ bool CNarudicApplication::InitInstance() {
   m_frame->show();
   ReportStartProblems();
   m_app.LoadHistories();
-  PrepareScanThreads(m_app);
+  // The scan's threads ("Options"/"Threads") start with the program, as the
+  // command line starts them before it reads its files. They wait holding
+  // only their stacks.
+  PrepareScanWorkers(m_app.GetProfileInt(section::kOptions, "Threads", 0));
   OnFileNew();
   return true;
 }

@@ -571,6 +571,11 @@ int WorkerThreads(int threads) {
   return std::clamp(threads, 1, kMostThreads);
 }
 
+void PrepareScanWorkers(int threads) {
+  const int workers = WorkerThreads(threads);
+  if (workers > 1) WorkerPool::Shared().Prepare(static_cast<size_t>(workers));
+}
+
 bool ScanFilesInOrder(std::span<const std::string> paths, const ScanParams& params,
                       ResultSink& sink, const std::function<bool()>& fileDone,
                       const ParallelScanOptions& options) {

@@ -49,6 +49,12 @@ struct ParallelScanOptions {
 // process may run on for 0 (or less), and never more than a sane bound.
 int WorkerThreads(int threads);
 
+// Starts the threads a scan on `threads` (as ParallelScanOptions counts them)
+// will use, for a caller that scans soon and has other things to do first:
+// the scan then waits for none of them to start. None where the scan runs on
+// the calling thread.
+void PrepareScanWorkers(int threads);
+
 // Scans the files of the list in order, as ScanTextFile would one after the
 // other; after each file (opened or not, and also when the scan stops in it)
 // fileDone is called, and false from it stops the scan. False when the scan

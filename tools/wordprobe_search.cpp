@@ -28,7 +28,6 @@
 #include "engine/result_rework.h"
 #include "engine/search_request.h"
 #include "engine/settings_names.h"
-#include "engine/worker_pool.h"
 #include "platform/cp932.h"
 #include "platform/dir_listing.h"
 #include "platform/encoding_sniff.h"
@@ -875,8 +874,7 @@ int Run(int argc, char** argv) {
   }
 
   // The scan's threads start while the files and the settings are read.
-  if (o.threads.value_or(0) != 1)
-    WorkerPool::Shared().Prepare(WorkerThreads(o.threads.value_or(0)));
+  PrepareScanWorkers(o.threads.value_or(0));
   // Standard input is read before the search, so Ctrl-C must already stop it.
   InstallSignalHandlers();
   std::vector<GivenFile> given(o.dicts.size());
