@@ -1,7 +1,5 @@
 #include "engine/document_sink.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <optional>
 #include <string>
@@ -11,20 +9,9 @@
 #include "index/index_search.h"
 #include "platform/cp932.h"
 #include "platform/encoding_sniff.h"
-#include "platform/text_file.h"
 #include "rules/result_entry.h"
 
 namespace {
-
-// The encoding the start of a dictionary file reads as; nothing when it
-// cannot be read.
-std::optional<TextEncoding> EncodingOfFile(std::string_view cp932Path) {
-  const int fd = OpenRegularFileForReading(cp932Path);
-  if (fd < 0) return std::nullopt;
-  const TextEncoding encoding = SniffFileEncoding(fd);
-  close(fd);
-  return encoding;
-}
 
 // A path as a shell takes it: as it stands when it holds nothing a shell
 // reads otherwise, else in single quotes.
@@ -128,7 +115,7 @@ void DocumentSink::UpdateViews() {
 void DocumentSink::CheckEncoding(std::string_view path) {
   CNarudicApp& app = m_doc.App();
   if (!app.m_encodingChecked.emplace(path).second) return;
-  const std::optional<TextEncoding> encoding = EncodingOfFile(path);
+  const std::optional<TextEncoding> encoding = SniffFileEncoding(path);
   if (encoding && *encoding != TextEncoding::kCp932) {
     app.Ui().ShowStatusText(ForeignEncodingNotice(path, *encoding));
   }

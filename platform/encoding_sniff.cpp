@@ -7,6 +7,7 @@
 
 #include "platform/cp932.h"
 #include "platform/page_memory.h"
+#include "platform/text_file.h"
 #include "platform/utf8_sequence.h"
 
 namespace {
@@ -108,6 +109,14 @@ TextEncoding SniffTextEncoding(std::string_view block) {
     return TextEncoding::kEucJp;
   }
   return TextEncoding::kCp932;
+}
+
+std::optional<TextEncoding> SniffFileEncoding(std::string_view cp932Path) {
+  const int fd = OpenRegularFileForReading(cp932Path);
+  if (fd < 0) return std::nullopt;
+  const TextEncoding encoding = SniffFileEncoding(fd);
+  close(fd);
+  return encoding;
 }
 
 std::string_view TextEncodingName(TextEncoding encoding) {

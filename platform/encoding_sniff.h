@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string_view>
 
 enum class TextEncoding { kCp932, kUtf8, kEucJp };
@@ -32,6 +33,9 @@ TextEncoding SniffTextEncoding(std::string_view firstBlock);
 // The same for an open file, from its first kSniffBlockBytes (read from its
 // start whatever its offset; a file that cannot be read is an empty block).
 TextEncoding SniffFileEncoding(int fd);
+// The same for the regular file at a code page 932 path; nothing when it
+// cannot be opened.
+std::optional<TextEncoding> SniffFileEncoding(std::string_view cp932Path);
 
 // "CP932", "UTF-8" or "EUC-JP": the names wordprobe-import's --from takes.
 std::string_view TextEncodingName(TextEncoding encoding);

@@ -424,14 +424,10 @@ class EncodingChecks {
 
   // A file that cannot be opened is taken as code page 932: its scan says why.
   TextEncoding Of(const std::string& scanPath) {
-    int fd = -1;
-    if (const auto opened = m_opened.find(scanPath); opened != m_opened.end()) {
-      fd = opened->second;
-      m_opened.erase(opened);
-    } else {
-      fd = open(NativePath(scanPath).c_str(), O_RDONLY | O_CLOEXEC);
-    }
-    if (fd < 0) return TextEncoding::kCp932;
+    const auto opened = m_opened.find(scanPath);
+    if (opened == m_opened.end()) return SniffFileEncoding(scanPath).value_or(TextEncoding::kCp932);
+    const int fd = opened->second;
+    m_opened.erase(opened);
     const TextEncoding encoding = SniffFileEncoding(fd);
     close(fd);
     return encoding;
