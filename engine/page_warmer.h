@@ -11,9 +11,9 @@
 #include <memory>
 #include <mutex>
 #include <thread>
-
 #include <utility>
 #include <vector>
+
 #include "platform/page_memory.h"
 
 template <typename T>
