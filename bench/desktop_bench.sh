@@ -81,8 +81,10 @@ median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 run_case() {
   local label="$1" dir="$2" pattern="$3" mode="$4" modename="$5"
   local cli_times=() full_times=() results="$settings/results.txt" before="$settings/before.txt"
+  local counts="$settings/counts.txt"
   : >"$results"
   : >"$before"
+  : >"$counts"
   # [NARU電子辞書] in code page 932.
   printf '[NARU\x93\x64\x8e\x71\x8e\xab\x8f\x91]\nDir=%s/\nFilename=%s\n' "$dir" "$pattern" \
     >"$settings/cli.ini"
@@ -92,6 +94,7 @@ run_case() {
     "$search" --settings "$settings/cli.ini" --mode "$modename" --count probe >/dev/null
     t1="$(now_ms)"
     cli_times+=("$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.1f", b - a }')")
+    echo "${cli_times[-1]}" >>"$counts"
     t0="$(now_ms)"
     "$search" --settings "$settings/cli.ini" --mode "$modename" probe >/dev/null
     t1="$(now_ms)"
@@ -109,28 +112,33 @@ run_case() {
   cli_median="$(printf '%s\n' "${cli_times[@]}" | median)"
   full_median="$(printf '%s\n' "${full_times[@]}" | median)"
   echo "== $label: command line median --count ${cli_median} ms, full output ${full_median} ms"
-  summarize "$results" "$cli_median" "$full_median"
+  summarize "$results" "$cli_median" "$full_median" "$counts"
   if [ -n "${DESKTOP_BENCH_BEFORE:-}" ]; then
     echo "-- the same with $DESKTOP_BENCH_BEFORE"
-    summarize "$before" "$cli_median" "$full_median"
+    summarize "$before" "$cli_median" "$full_median" "$counts"
   fi
 }
 
 # The medians of each search of the desktop program, their ratios to the
-# command line's, the longest gap and the count of gaps over 50 ms.
+# command line's, the longest gap and the count of gaps over 50 ms. The
+# paired ratio is the median of each repetition's search ÷ the count run just
+# before it: the host's load moves both alike, which a ratio of medians taken
+# minutes apart does not see.
 summarize() {
-  local results="$1" cli_median="$2" full_median="$3"
-  printf '%-14s %10s %10s %8s %8s %12s %10s\n' search wall_ms entries "÷count" "÷full" \
-    longest_gap "gaps>50ms"
+  local results="$1" cli_median="$2" full_median="$3" counts="$4"
+  printf '%-14s %10s %10s %8s %8s %8s %12s %10s\n' search wall_ms entries "÷count" "÷full" \
+    "paired" longest_gap "gaps>50ms"
   for name in first next sort+unique; do
     local wall entries longest over
     wall="$(awk -v s="$name" '$1 == s { print $2 }' "$results" | median)"
     entries="$(awk -v s="$name" '$1 == s { print $3 }' "$results" | median)"
     longest="$(awk -v s="$name" '$1 == s { print $4 }' "$results" | sort -n | tail -1)"
     over="$(awk -v s="$name" '$1 == s { o += $5 } END { print o + 0 }' "$results")"
+    paired="$(awk -v s="$name" 'NR == FNR { count[FNR] = $1; next }
+      $1 == s { print $2 / count[++r] }' "$counts" "$results" | median)"
     awk -v s="$name" -v w="$wall" -v e="$entries" -v c="$cli_median" -v f="$full_median" \
-      -v g="$longest" -v o="$over" \
-      'BEGIN { printf "%-14s %10.1f %10d %8.2f %8.2f %12.1f %10d\n", s, w, e, w / c, w / f, g, o }'
+      -v p="$paired" -v g="$longest" -v o="$over" \
+      'BEGIN { printf "%-14s %10.1f %10d %8.2f %8.2f %8.2f %12.1f %10d\n", s, w, e, w / c, w / f, p, g, o }'
   done
 }
 
