@@ -498,10 +498,8 @@ uint64_t StretchLimit::Close() {
 
 char* ScanBuffer::Get(size_t bytes) {
   if (bytes > m_capacity) {
-    m_bytes = std::make_unique_for_overwrite<char[]>(bytes);
+    m_bytes = TouchedHeapArray<char>(bytes);
     m_capacity = bytes;
-    // Its pages are faulted in here rather than inside the first read.
-    TouchPages(m_bytes.get(), bytes);
   }
   return m_bytes.get();
 }

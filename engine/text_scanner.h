@@ -8,12 +8,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
-#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/page_memory.h"
 #include "rules/result_sink.h"
 
 // What one scan looks for and how.
@@ -113,7 +113,7 @@ class ScanBuffer {
   char* Get(size_t bytes);
 
  private:
-  std::unique_ptr<char[]> m_bytes;
+  PageArray<char> m_bytes;
   size_t m_capacity = 0;
 };
 

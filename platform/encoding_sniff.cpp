@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <memory>
 
 #include "platform/cp932.h"
 #include "platform/page_memory.h"
@@ -134,12 +133,7 @@ std::string_view TextEncodingName(TextEncoding encoding) {
 TextEncoding SniffFileEncoding(int fd) {
   // One block per thread, kept and never cleared: a folder of 100,000 small
   // files is looked at once each.
-  thread_local const auto block = [] {
-    auto bytes = std::make_unique_for_overwrite<char[]>(kSniffBlockBytes);
-    // Its pages are faulted in here rather than inside the first read.
-    TouchPages(bytes.get(), kSniffBlockBytes);
-    return bytes;
-  }();
+  thread_local const PageArray<char> block = TouchedHeapArray<char>(kSniffBlockBytes);
   size_t got = 0;
   while (got < kSniffBlockBytes) {
     const ssize_t n = pread(fd, block.get() + got, kSniffBlockBytes - got, static_cast<off_t>(got));

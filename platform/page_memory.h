@@ -62,3 +62,12 @@ PageArray<T> HeapArray(size_t count) {
   if (memory == nullptr) throw std::bad_alloc();
   return PageArray<T>(static_cast<T*>(memory), PageRelease{0});
 }
+
+// The same with its pages faulted in now (TouchPages), for a buffer that reads
+// will land in.
+template <typename T>
+PageArray<T> TouchedHeapArray(size_t count) {
+  PageArray<T> array = HeapArray<T>(count);
+  TouchPages(array.get(), count * sizeof(T));
+  return array;
+}
