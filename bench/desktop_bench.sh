@@ -84,7 +84,6 @@ run_case() {
   local counts="$settings/counts.txt"
   : >"$results"
   : >"$before"
-  : >"$counts"
   # [NARU電子辞書] in code page 932.
   printf '[NARU\x93\x64\x8e\x71\x8e\xab\x8f\x91]\nDir=%s/\nFilename=%s\n' "$dir" "$pattern" \
     >"$settings/cli.ini"
@@ -94,7 +93,6 @@ run_case() {
     "$search" --settings "$settings/cli.ini" --mode "$modename" --count probe >/dev/null
     t1="$(now_ms)"
     cli_times+=("$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.1f", b - a }')")
-    echo "${cli_times[-1]}" >>"$counts"
     t0="$(now_ms)"
     "$search" --settings "$settings/cli.ini" --mode "$modename" probe >/dev/null
     t1="$(now_ms)"
@@ -109,7 +107,8 @@ run_case() {
     fi
   done
   local cli_median full_median
-  cli_median="$(printf '%s\n' "${cli_times[@]}" | median)"
+  printf '%s\n' "${cli_times[@]}" >"$counts"  # one a repetition, for the paired ratio
+  cli_median="$(median <"$counts")"
   full_median="$(printf '%s\n' "${full_times[@]}" | median)"
   echo "== $label: command line median --count ${cli_median} ms, full output ${full_median} ms"
   summarize "$results" "$cli_median" "$full_median" "$counts"
