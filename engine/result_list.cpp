@@ -7,6 +7,7 @@
 
 #include "engine/front_end.h"
 #include "engine/page_warmer.h"
+#include "platform/free_aside.h"
 
 namespace {
 
@@ -161,7 +162,7 @@ void CResultList::Reorder(const std::vector<size_t>& order, FrontEnd* ui) {
 
 void CResultList::Reset(FrontEnd* ui) {
   ResetKeepingMemory(ui);
-  ReleaseSpare(ui);
+  ReleaseSpare();
 }
 
 void CResultList::ResetKeepingMemory(FrontEnd* ui) {
@@ -182,12 +183,10 @@ void CResultList::ResetKeepingMemory(FrontEnd* ui) {
   FreeWithPumps(others, ui);
 }
 
-void CResultList::ReleaseSpare(FrontEnd* ui) {
-  StopWarmers();
-  std::vector<Block> blocks = std::exchange(m_spareBlocks, {});
-  std::vector<ViewChunk> views = std::exchange(m_spareViews, {});
-  FreeWithPumps(blocks, ui);
-  FreeWithPumps(views, ui);
+void CResultList::ReleaseSpare() {
+  // The helpers stop there too: each may be in the middle of a block.
+  FreeAside(std::exchange(m_spareBlocks, {}), std::exchange(m_spareViews, {}),
+            std::move(m_blockWarmer), std::move(m_viewWarmer));
 }
 
 std::ptrdiff_t CResultList::GetMaxLength() {

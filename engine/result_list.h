@@ -117,15 +117,18 @@ class CResultList {
   void Reorder(const std::vector<size_t>& order, FrontEnd* ui = nullptr);
 
   // Removes every entry and forgets the cached length. The list is empty at
-  // once; with a front end, its blocks are then freed one by one with its pump
-  // in between, so that a list of millions does not freeze the windows.
+  // once; with a front end, its smaller blocks are then freed one by one with
+  // its pump in between, and the full-sized ones aside (ReleaseSpare), so that
+  // a list of millions does not freeze the windows.
   void Reset(FrontEnd* ui = nullptr);
   // The same, but the full-sized blocks and the chunks of views are kept for
   // the entries appended next, until ReleaseSpare: a new search fills memory
   // whose pages are in place already.
   void ResetKeepingMemory(FrontEnd* ui = nullptr);
-  // Frees what ResetKeepingMemory kept and no entry took, one block per pump.
-  void ReleaseSpare(FrontEnd* ui = nullptr);
+  // Frees what ResetKeepingMemory kept and no entry took, and what the helpers
+  // touched ahead, on a thread of its own (platform/free_aside.h): the list
+  // goes on at once.
+  void ReleaseSpare();
 
   // The cached length of the longest entry in bytes, computed when not known yet.
   std::ptrdiff_t GetMaxLength();

@@ -89,7 +89,7 @@ void CNarudicDoc::FinishSearch() {
   if (m_app.GetProfileInt(section::kOptions, "CheckData", 0) == 1) CheckDuplicates();
   if (m_app.GetProfileInt(section::kOption, "Sort", 0) == 1) GroupResults();
   // After the sort, whose new order may take chunks the last search left.
-  m_results.ReleaseSpare(&m_app.Ui());
+  m_results.ReleaseSpare();
   m_results.ComputeMaxLength();
   SetModifiedFlag(!m_results.IsEmpty());
   UpdateAllViews();

@@ -320,13 +320,26 @@ TEST(ResultListTest, ANewFillTakesTheBlocksKeptFromTheLastOne) {
   list.AddTail("again\r\n");
   EXPECT_TRUE(starts.count(list.GetAt(0).data()) == 1);
   EXPECT_EQ(Items(list), std::vector<std::string>{"again\r\n"});
-  // What no entry took is freed a block per pump.
-  RecordingFrontEnd ui;
-  list.ReleaseSpare(&ui);
-  EXPECT_GE(ui.pumps, 20);
+  // What no entry took is freed aside; the entries stay.
+  list.ReleaseSpare();
   EXPECT_EQ(Items(list), std::vector<std::string>{"again\r\n"});
   for (const std::string& e : ManyEntries(3000, 4096)) list.AddTail(e);
   EXPECT_EQ(list.GetCount(), 3001u);
+}
+
+TEST(ResultListTest, ReleasingWhileTheHelpersTouchBlocksLeavesTheListWhole) {
+  // A list past its first full-sized blocks has helpers touching the next
+  // ones; they are let go mid-work, and the list goes on with blocks of its
+  // own (the sanitizer build sees a block used after the helper freed it).
+  CResultList list;
+  const std::vector<std::string> entries = ManyEntries(4 * CResultList::kMaxBlockBytes / 512, 512);
+  std::vector<std::string> expected;
+  for (int round = 0; round < 3; ++round) {
+    for (const std::string& e : entries) list.AddTail(e);
+    expected.insert(expected.end(), entries.begin(), entries.end());
+    list.ReleaseSpare();
+  }
+  EXPECT_TRUE(Items(list) == expected);
 }
 
 TEST(ResultListTest, ReorderingTakesEventsAndAnEntryAppendedMeanwhileStaysBehind) {

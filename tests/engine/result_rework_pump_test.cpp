@@ -137,8 +137,8 @@ TEST_F(ReworkPumpTest, ASecondReworkingAskedForByAPumpIsRefused) {
 }
 
 TEST_F(ReworkPumpTest, ALargeListIsFreedWhileEventsAreTaken) {
-  // The list frees its bytes a block at a time: entries long enough to fill
-  // many blocks.
+  // The list is empty at once and frees its smaller blocks a block at a time,
+  // its full-sized ones aside: entries long enough to fill many blocks.
   std::vector<std::string> entries = MixedEntries(true);
   for (std::string& entry : entries) {
     entry.insert(0, 10 * CResultList::kMaxBlockBytes / entries.size(), 'x');
@@ -152,7 +152,7 @@ TEST_F(ReworkPumpTest, ALargeListIsFreedWhileEventsAreTaken) {
   };
   doc.DeleteResults();
   ui.onPump = nullptr;
-  EXPECT_GE(ui.pumps, 9);
+  EXPECT_GE(ui.pumps, 1);
   EXPECT_TRUE(emptyAtEveryPump);
   EXPECT_TRUE(doc.Results().IsEmpty());
   EXPECT_FALSE(doc.IsModified());
@@ -163,7 +163,7 @@ TEST_F(ReworkPumpTest, ALargeListIsFreedWhileEventsAreTaken) {
   ui.pumps = 0;
   Set(section::kKeyword, "Keyword1", "nothing to find");
   doc.RunSearch();
-  EXPECT_GE(ui.pumps, 9);
+  EXPECT_GE(ui.pumps, 1);
   EXPECT_TRUE(doc.Results().IsEmpty());
 }
 
