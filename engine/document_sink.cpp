@@ -48,12 +48,47 @@ bool DocumentSink::Entry(const FoundLine& line) {
   CResultList& results = m_doc.Results();
   const size_t size = EntrySize(line);
   WriteEntry(results.AddTailRoom(size), line);
-  if (m_kind == Kind::kIndex) return true;
+  return m_kind == Kind::kIndex || Counted(1);
+}
+
+EntryRenderer* DocumentSink::Renderer() {
+  return m_kind == Kind::kScan ? this : nullptr;
+}
+
+void DocumentSink::Render(std::string_view text, std::string& out) const {
+  out.append(text);
+  out.append("\r\n");
+}
+
+bool DocumentSink::RenderedEntries(const RenderedChunk& chunk) {
+  if (chunk.tagForm) {
+    // The tag needs the line number, which only the delivery knows.
+    return chunk.ForEach([this](FoundLine line, std::string_view rendered) {
+      line.text = rendered.substr(0, rendered.size() - 2);
+      return Entry(line);
+    });
+  }
+  size_t done = 0;
+  size_t start = 0;  // in chunk.bytes, of entry `done`
+  while (done < chunk.pieces.size()) {
+    const size_t count = std::min(chunk.pieces.size() - done, static_cast<size_t>(m_untilRefresh));
+    const std::span<const FoundPiece> run = chunk.pieces.subspan(done, count);
+    m_doc.Results().AddTailRun(chunk.bytes.data() + start, count,
+                               [&](size_t i) { return run[i].textEnd - start; });
+    start = run.back().textEnd;
+    done += count;
+    if (!Counted(count)) return false;
+  }
+  return true;
+}
+
+bool DocumentSink::Counted(size_t entries) {
   m_doc.SetModifiedFlag(true);
   // The refresh counts hits over the whole search, not per file. The front end
   // may gather the update into the next turn of its event loop, which this
   // pump can be.
-  if (--m_untilRefresh != 0) return true;
+  m_untilRefresh -= static_cast<int>(entries);
+  if (m_untilRefresh != 0) return true;
   m_untilRefresh = m_hitsPerRefresh;
   UpdateViews();
   m_doc.App().Ui().PumpOneMessage();

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "engine/dictionary_search.h"
+#include "engine/parallel_scan.h"
 #include "platform/encoding_sniff.h"
 
 class CNarudicDoc;
@@ -15,7 +16,10 @@ class CNarudicDoc;
 // (UTF-8): it names the file, what it reads as and the command that converts it.
 std::string ForeignEncodingNotice(std::string_view cp932Path, TextEncoding encoding);
 
-class DocumentSink : public SearchSink {
+// A text scan on several threads has the workers form the plain entries
+// (text and CR LF), and the list takes a chunk's entries with one copy for
+// each stretch up to a refresh point.
+class DocumentSink : public SearchSink, public EntryRenderer {
  public:
   // A text scan refreshes every hitsPerRefresh hits; an index search only
   // appends, and refreshes the views at every change of file. Both honour Stop.
@@ -30,8 +34,14 @@ class DocumentSink : public SearchSink {
   void IndexSearchBegins() override;
   void IndexOutOfDate(const StaleIndexFile& file) override;
   bool FileDone() override;
+  EntryRenderer* Renderer() override;
+  void Render(std::string_view text, std::string& out) const override;
+  bool RenderedEntries(const RenderedChunk& chunk) override;
 
  private:
+  // After entries came: refreshes at every hitsPerRefresh-th; false when Stop
+  // was pressed at it.
+  bool Counted(size_t entries);
   // Whether Stop was pressed; the views then show everything found so far.
   bool Stopped();
   // Asks the front end to bring the views up to date.

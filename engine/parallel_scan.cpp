@@ -83,11 +83,6 @@ void LowerTo(std::atomic<uint64_t>& value, uint64_t bound) {
 
 struct ListedFile;
 
-struct FoundPiece {
-  size_t textEnd;       // in Chunk::texts
-  uint32_t lineNumber;  // counted from the chunk's first line
-};
-
 struct Chunk {
   ListedFile* file;
   FileStretch stretch;  // its start also orders the chunks of a file
@@ -466,20 +461,15 @@ class OrderedScan {
   // once per chunk, before them, as a reader asks once per block.
   bool Deliver(const Chunk& chunk, ListedFile& file) {
     if (!Pump()) return false;
-    const std::string_view texts = chunk.texts;
-    size_t start = 0;
-    EntryRenderer* const renderer = m_options.renderer;
-    for (const FoundPiece& piece : chunk.found) {
-      const std::string_view text = texts.substr(start, piece.textEnd - start);
-      FoundLine line{file.path, static_cast<uint32_t>(file.pieces + piece.lineNumber), text,
-                     m_params.tagForm};
-      start = piece.textEnd;
-      if (renderer) {
-        line.text = {};
-        if (!renderer->Rendered(line, text)) return false;
-      } else if (!m_sink.Entry(line)) {
-        return false;
-      }
+    // Without a renderer the chunk's bytes are the entries' texts.
+    const RenderedChunk entries{file.path, m_params.tagForm, file.pieces, chunk.texts, chunk.found};
+    if (EntryRenderer* const renderer = m_options.renderer) {
+      if (!renderer->RenderedEntries(entries)) return false;
+    } else if (!entries.ForEach([this](FoundLine line, std::string_view text) {
+                 line.text = text;
+                 return m_sink.Entry(line);
+               })) {
+      return false;
     }
     file.pieces += chunk.end.pieces;
     if (chunk.end.fileEnded) {

@@ -16,9 +16,40 @@
 
 #include "engine/text_scanner.h"
 
-// A sink that writes its entries out can have them rendered on the workers:
-// each worker renders the entries it finds into its chunk's buffer, so that
-// the calling thread only hands the rendered bytes on, in order.
+// Where an entry a worker found ends in its chunk's bytes, and its line
+// number counted from the chunk's first line.
+struct FoundPiece {
+  size_t textEnd;
+  uint32_t lineNumber;
+};
+
+// The entries of one chunk as the workers rendered them: one file's, in order.
+struct RenderedChunk {
+  std::string_view path;
+  bool tagForm = false;
+  uint64_t piecesBefore = 0;  // of the file, before the chunk: line numbers follow them
+  std::string_view bytes;     // the renderings, back to back
+  std::span<const FoundPiece> pieces;
+
+  // Calls each(line, rendered) for every entry in order, line.text empty,
+  // until it answers false; false then.
+  template <typename Each>
+  bool ForEach(Each each) const {
+    size_t start = 0;
+    for (const FoundPiece& piece : pieces) {
+      const FoundLine line{
+          path, static_cast<uint32_t>(piecesBefore + piece.lineNumber), {}, tagForm};
+      if (!each(line, bytes.substr(start, piece.textEnd - start))) return false;
+      start = piece.textEnd;
+    }
+    return true;
+  }
+};
+
+// A sink that keeps or writes its entries can have them rendered on the
+// workers: each worker renders the entries it finds into its chunk's buffer,
+// so that the calling thread only hands the rendered bytes on, a chunk at a
+// time and in order.
 class EntryRenderer {
  public:
   virtual ~EntryRenderer() = default;
@@ -26,10 +57,10 @@ class EntryRenderer {
   // it is during the scan. Appends the rendering of an entry's text (its line
   // number is not known yet: it depends on the chunks before).
   virtual void Render(std::string_view text, std::string& out) const = 0;
-  // Called on the calling thread in place of ResultSink::Entry, in the same
-  // order and with the same answer; line.text is empty, rendered is what
-  // Render made of it.
-  virtual bool Rendered(const FoundLine& line, std::string_view rendered) = 0;
+  // Called on the calling thread in place of ResultSink::Entry for each of
+  // the chunk's entries, in the same order; false, as Entry's false, takes
+  // no more.
+  virtual bool RenderedEntries(const RenderedChunk& chunk) = 0;
 };
 
 struct ParallelScanOptions {

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <memory>
 #include <string_view>
@@ -79,16 +80,50 @@ class CResultList {
   // changed again: an entry formed in its place is not copied a second time.
   char* AddTailRoom(size_t size) {
     // Nearly every entry fits the last block and the last chunk of views.
-    if (size - 1 < kLongLength - 1 && (m_count & kViewMask) != 0 && !m_blocks.empty() &&
-        m_blocks.back().size - m_blockUsed >= size) {
-      const size_t offset = m_blockUsed;
-      m_blockUsed += size;
-      m_views.back()[m_count & kViewMask] = Pack(m_blocks.size() - 1, offset, size);
-      ++m_count;
-      RaiseLongest(size);
-      return m_blocks.back().bytes.get() + offset;
+    if (FitsLast(size)) {
+      char* const room = m_blocks.back().bytes.get() + m_blockUsed;
+      AddToLast(size);
+      return room;
     }
     return AddTailRoomSlow(size);
+  }
+  // Appends count entries that lie back to back from bytes, the i-th ending
+  // endOf(i) bytes after bytes: as AddTail for each, but those that fit the
+  // last block are copied at once.
+  template <typename EndOf>
+  void AddTailRun(const char* bytes, size_t count, EndOf endOf) {
+    size_t start = 0;
+    for (size_t i = 0; i < count;) {
+      if (FitsLast(endOf(i) - start)) {
+        // The entries that fit get their views here, in locals that the
+        // stores of the views cannot change.
+        const Block& block = m_blocks.back();
+        View* const views = m_views.back().get();
+        const View blockBits = View{m_blocks.size() - 1} << (kLengthBits + kOffsetBits);
+        const size_t base = m_blockUsed - start;  // a byte's offset in the block less its in bytes
+        const size_t first = i;
+        size_t slot = m_count & kViewMask;
+        size_t from = start;
+        size_t longest = 0;
+        for (; i < count && slot < kViewsPerChunk; ++i, ++slot) {
+          const size_t end = endOf(i);
+          const size_t size = end - from;
+          if (size - 1 >= kLongLength - 1 || base + end > block.size) break;
+          views[slot] = blockBits | (View{base + from} << kLengthBits) | size;
+          longest = std::max(longest, size);
+          from = end;
+        }
+        std::memcpy(block.bytes.get() + m_blockUsed, bytes + start, from - start);
+        m_blockUsed = base + from;
+        m_count += i - first;
+        RaiseLongest(longest);
+        start = from;
+      }
+      if (i < count) {  // it needs a new block or chunk of views, or is empty or long
+        AddTail(std::string_view(bytes + start, endOf(i) - start));
+        start = endOf(i++);
+      }
+    }
   }
   size_t GetCount() const { return m_count; }
   bool IsEmpty() const { return m_count == 0; }
@@ -159,6 +194,19 @@ class CResultList {
   };
   using ViewChunk = PageArray<View>;
 
+  // Whether a nonempty entry of size bytes, not long, fits the last block and
+  // the last chunk of views.
+  bool FitsLast(size_t size) const {
+    return size - 1 < kLongLength - 1 && (m_count & kViewMask) != 0 && !m_blocks.empty() &&
+           m_blocks.back().size - m_blockUsed >= size;
+  }
+  // Gives such an entry its place at the end of the last block and its view.
+  void AddToLast(size_t size) {
+    m_views.back()[m_count & kViewMask] = Pack(m_blocks.size() - 1, m_blockUsed, size);
+    m_blockUsed += size;
+    ++m_count;
+    RaiseLongest(size);
+  }
   // The entry's length in bytes.
   size_t Length(View view) const {
     const size_t length = view & kLengthMask;

@@ -592,12 +592,19 @@ class OutputSink : public SearchSink, public EntryRenderer {
   void Render(std::string_view text, std::string& out) const override {
     if (m_style.kind == OutputKind::kEntries) AppendText(text, out);
   }
-  bool Rendered(const FoundLine& line, std::string_view rendered) override {
-    ++m_found;
-    if (m_style.kind == OutputKind::kCount) return true;
-    if (m_style.form != OutputForm::kEntry) AppendPrefix(FileNumber(line.path), line.lineNumber);
-    m_pending += rendered;
-    return m_pending.size() < kFlushBytes || Flush();
+  bool RenderedEntries(const RenderedChunk& chunk) override {
+    if (m_style.kind == OutputKind::kCount || m_style.form == OutputForm::kEntry) {
+      // The renderings are the output as they stand.
+      m_found += chunk.pieces.size();
+      m_pending += chunk.bytes;
+      return m_pending.size() < kFlushBytes || Flush();
+    }
+    return chunk.ForEach([this](const FoundLine& line, std::string_view rendered) {
+      ++m_found;
+      if (m_style.form != OutputForm::kEntry) AppendPrefix(FileNumber(line.path), line.lineNumber);
+      m_pending += rendered;
+      return m_pending.size() < kFlushBytes || Flush();
+    });
   }
   void FileBegins(std::string_view path) override {
     const size_t file = FileNumber(path);

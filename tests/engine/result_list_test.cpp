@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <set>
@@ -89,6 +90,19 @@ struct Model {
   void AddAll(const std::vector<std::string>& texts) {
     for (const std::string& text : texts) Add(text);
   }
+  // The texts as one run, cut into runs of at most `most` entries.
+  void AddRuns(const std::vector<std::string>& texts, size_t most) {
+    for (size_t first = 0; first < texts.size(); first += most) {
+      std::string bytes;
+      std::vector<size_t> ends;
+      for (size_t i = first; i < std::min(texts.size(), first + most); ++i) {
+        bytes += texts[i];
+        ends.push_back(bytes.size());
+        expected.push_back(texts[i]);
+      }
+      list.AddTailRun(bytes.data(), ends.size(), [&](size_t i) { return ends[i]; });
+    }
+  }
   void AddCopyOf(size_t pos) {
     list.AddTail(list.GetAt(pos));
     expected.push_back(expected[pos]);
@@ -155,6 +169,30 @@ const ListCase kListCases[] = {
        m.Add("y");
      }},
     {"many entries across blocks", [](Model& m) { m.AddAll(ManyEntries(20000, 150)); }},
+    {"runs across blocks and chunks of views, after single entries",
+     [](Model& m) {
+       m.AddAll({"first\r\n", ""});
+       m.AddRuns(ManyEntries(300000, 20), 999);
+       m.Add("between\r\n");
+       m.AddRuns(ManyEntries(20000, 150), 1 << 20);
+     }},
+    {"a run with empty entries and entries longer than a block",
+     [](Model& m) {
+       m.AddRuns({"", "a\r\n", std::string(3 * CResultList::kMaxBlockBytes + 5, '\x81'), "",
+                  std::string(CResultList::kMaxBlockBytes, 'b'), "c\r\n", ""},
+                 100);
+       m.AddRuns({}, 1);
+       m.Add("after\r\n");
+     }},
+    {"a run whose longest entry stands between shorter ones",
+     [](Model& m) {
+       m.AddRuns({"a\r\n", "bb\r\n", "the longest\r\n", "c\r\n"}, 4);
+     }},
+    {"a run that fills the first block to its last byte and one past it",
+     [](Model& m) {
+       m.AddRuns({"a", "b", std::string(4094, 'c'), "d"}, 4);
+       m.AddRuns({"e", "f", std::string(8190, 'g'), "h"}, 4);
+     }},
     {"a copy of the list's own entries",
      [](Model& m) {
        m.AddAll(ManyEntries(2000, 600));

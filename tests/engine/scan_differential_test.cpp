@@ -301,7 +301,12 @@ struct RenderingSink : SequenceSink, EntryRenderer {
     out.append(text);
     out += kMark;
   }
-  bool Rendered(const FoundLine& line, std::string_view rendered) override {
+  bool RenderedEntries(const RenderedChunk& chunk) override {
+    return chunk.ForEach([this](const FoundLine& line, std::string_view rendered) {
+      return Rendered(line, rendered);
+    });
+  }
+  bool Rendered(const FoundLine& line, std::string_view rendered) {
     if (!line.text.empty()) ADD_FAILURE() << "the text came with its rendering";
     if (!renderNothing && !rendered.ends_with(kMark)) ADD_FAILURE() << "not rendered: " << rendered;
     FoundLine found = line;
