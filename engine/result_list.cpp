@@ -184,6 +184,8 @@ void CResultList::ResetKeepingMemory(FrontEnd* ui) {
 }
 
 void CResultList::ReleaseSpare() {
+  // A small list has nothing to let go, and no thread is started for it.
+  if (m_spareBlocks.empty() && m_spareViews.empty() && !m_blockWarmer && !m_viewWarmer) return;
   // The helpers stop there too: each may be in the middle of a block.
   FreeAside(std::exchange(m_spareBlocks, {}), std::exchange(m_spareViews, {}),
             std::move(m_blockWarmer), std::move(m_viewWarmer));
