@@ -583,7 +583,7 @@ class OutputSink : public SearchSink, public EntryRenderer {
     } else {
       AppendLine(file, line.lineNumber, line.text);
     }
-    return m_pending.size() < kFlushBytes || Flush();
+    return FlushWhenFull();
   }
   EntryRenderer* Renderer() override {
     const bool asFound = m_style.kind == OutputKind::kEntries || m_style.kind == OutputKind::kCount;
@@ -597,13 +597,14 @@ class OutputSink : public SearchSink, public EntryRenderer {
       // The renderings are the output as they stand.
       m_found += chunk.pieces.size();
       m_pending += chunk.bytes;
-      return m_pending.size() < kFlushBytes || Flush();
+      return FlushWhenFull();
     }
+    // Each entry after its prefix (PATH:LINE: and the like).
     return chunk.ForEach([this](const FoundLine& line, std::string_view rendered) {
       ++m_found;
-      if (m_style.form != OutputForm::kEntry) AppendPrefix(FileNumber(line.path), line.lineNumber);
+      AppendPrefix(FileNumber(line.path), line.lineNumber);
       m_pending += rendered;
-      return m_pending.size() < kFlushBytes || Flush();
+      return FlushWhenFull();
     });
   }
   void FileBegins(std::string_view path) override {
@@ -632,6 +633,9 @@ class OutputSink : public SearchSink, public EntryRenderer {
     m_pending.clear();
     return m_writeError == 0;
   }
+  // Writes what is pending once it fills a block; false once the output
+  // cannot take more.
+  bool FlushWhenFull() { return m_pending.size() < kFlushBytes || Flush(); }
   // The kept entries, reworked as the settings ask, written or counted.
   void WriteKept(bool unique, bool sort) {
     // Every kept entry is in tag form, whatever the output's form.
@@ -648,7 +652,7 @@ class OutputSink : public SearchSink, public EntryRenderer {
       uint32_t lineNumber = 0;
       std::from_chars(entry.data() + digits, entry.data() + tagEnd, lineNumber);
       AppendLine(file, lineNumber, entry.substr(tagEnd + 2, entry.size() - tagEnd - 4));
-      if (m_pending.size() >= kFlushBytes && !Flush()) return;
+      if (!FlushWhenFull()) return;
     }
   }
   void WriteCount() {
